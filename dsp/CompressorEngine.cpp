@@ -1,0 +1,170 @@
+#include "CompressorEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+int samplesOfTime (int sampleRate, float seconds)
+{
+    // Single precision on purpose: 0.003 s at 48000 Hz is 144 samples here, 145 in double.
+    const float samples = std::ceil (static_cast<float> (sampleRate) * seconds);
+    if (! (samples > 0.0f)) // negative, or not a number
+        return 0;
+    return static_cast<int> (std::min (samples, static_cast<float> (DelayLine::capacity)));
+}
+
+float timeCoefficient (int sampleRate, float seconds)
+{
+    if (seconds == 0.0f)
+        return 1.0f;
+    return 1.0f - std::exp (-1.0f / (static_cast<float> (sampleRate) * seconds));
+}
+
+CompressorEngine* compressorEngineCreate()
+{
+    auto* engine = new CompressorEngine();
+    engine->detectorDelay = DelayLine::create();
+    engine->leftDelay = DelayLine::create();
+    engine->rightDelay = DelayLine::create();
+    return engine;
+}
+
+void compressorEngineInit (CompressorEngine* engine, int sampleRate, float maxLookaheadSeconds, float lookaheadSeconds,
+                           float ratio, float thresholdDb, float kneeDb, float attackSeconds, float releaseSeconds,
+                           float makeupDb)
+{
+    engine->sampleRate = sampleRate;
+    engine->maxLookaheadSeconds = maxLookaheadSeconds;
+    engine->lookaheadSeconds = lookaheadSeconds;
+    engine->maxLookaheadSamples = std::clamp (samplesOfTime (sampleRate, maxLookaheadSeconds), 0, CompressorEngine::maxDelaySamples);
+    engine->lookaheadSamples = std::clamp (samplesOfTime (sampleRate, lookaheadSeconds), 0, engine->maxLookaheadSamples);
+
+    engine->detectorDelay->reset (engine->maxLookaheadSamples - engine->lookaheadSamples);
+    engine->leftDelay->reset (engine->maxLookaheadSamples);
+    engine->rightDelay->reset (engine->maxLookaheadSamples);
+
+    auto& detector = engine->detector;
+    detector.envelope.state = 0.0f;
+    detector.sampleRate = sampleRate;
+    detector.curve = { ratio, thresholdDb, kneeDb };
+    compressorEngineSetAttack (engine, attackSeconds);
+    compressorEngineSetRelease (engine, releaseSeconds);
+    detector.makeupDb = makeupDb;
+}
+
+void compressorEngineFree (CompressorEngine* engine)
+{
+    if (engine == nullptr)
+        return;
+    DelayLine::free (engine->detectorDelay);
+    DelayLine::free (engine->leftDelay);
+    DelayLine::free (engine->rightDelay);
+    delete engine;
+}
+
+void compressorEngineSetSampleRate (CompressorEngine* engine, int sampleRate)
+{
+    engine->sampleRate = sampleRate;
+    engine->maxLookaheadSamples = std::clamp (samplesOfTime (sampleRate, engine->maxLookaheadSeconds), 0, CompressorEngine::maxDelaySamples);
+    compressorEngineSetLookahead (engine, engine->lookaheadSeconds);
+    engine->leftDelay->setDelay (engine->maxLookaheadSamples);
+    engine->rightDelay->setDelay (engine->maxLookaheadSamples);
+
+    engine->detector.sampleRate = sampleRate;
+    compressorEngineSetAttack (engine, engine->detector.envelope.attackSeconds);
+    compressorEngineSetRelease (engine, engine->detector.envelope.releaseSeconds);
+}
+
+void compressorEngineSetLookahead (CompressorEngine* engine, float seconds)
+{
+    engine->lookaheadSeconds = seconds;
+    engine->lookaheadSamples = std::clamp (samplesOfTime (engine->sampleRate, seconds), 0, engine->maxLookaheadSamples);
+    engine->detectorDelay->setDelay (engine->maxLookaheadSamples - engine->lookaheadSamples);
+}
+
+void compressorEngineReset (CompressorEngine* engine)
+{
+    engine->leftDelay->clear();
+    engine->rightDelay->clear();
+}
+
+void compressorEngineSetAttack (CompressorEngine* engine, float seconds)
+{
+    auto& envelope = engine->detector.envelope;
+    envelope.attackSeconds = seconds;
+    envelope.attackCoef = timeCoefficient (engine->detector.sampleRate, seconds);
+}
+
+void compressorEngineSetRelease (CompressorEngine* engine, float seconds)
+{
+    auto& envelope = engine->detector.envelope;
+    envelope.releaseSeconds = seconds;
+    envelope.releaseCoef = timeCoefficient (engine->detector.sampleRate, seconds);
+}
+
+void compressorEngineSetThreshold (CompressorEngine* engine, float decibels)
+{
+    engine->detector.curve.thresholdDb = decibels;
+}
+
+void compressorEngineSetRatio (CompressorEngine* engine, float ratio)
+{
+    engine->detector.curve.ratio = ratio;
+}
+
+void compressorEngineSetKnee (CompressorEngine* engine, float decibels)
+{
+    engine->detector.curve.kneeDb = decibels;
+}
+
+void compressorEngineSetMakeup (CompressorEngine* engine, float decibels)
+{
+    engine->detector.makeupDb = decibels;
+}
+
+float compressorEngineGain (const CompressorCurve& curve, float level)
+{
+    if (level == 0.0f)
+        return 0.0f;
+
+    const float levelDb = 20.0f * std::log10 (std::fabs (level));
+    const float halfKnee = curve.kneeDb / 2.0f;
+    const float slope = 1.0f / curve.ratio - 1.0f;
+
+    if (curve.thresholdDb - halfKnee > levelDb)
+        return 0.0f;
+    if (levelDb >= curve.thresholdDb + halfKnee)
+        return (levelDb - curve.thresholdDb) * slope;
+
+    const float intoKnee = levelDb - curve.thresholdDb + halfKnee;
+    return intoKnee * intoKnee * slope / (2.0f * curve.kneeDb);
+}
+
+CompressorDetection compressorEngineDetect (CompressorDetector& detector, float level)
+{
+    const float gainChange = compressorEngineGain (detector.curve, level);
+    const float squared = gainChange * gainChange;
+
+    auto& envelope = detector.envelope;
+    const float coef = squared > envelope.state ? envelope.attackCoef : envelope.releaseCoef;
+    envelope.state = (1.0f - coef) * envelope.state + coef * squared;
+
+    const float reductionDb = std::sqrt (envelope.state);
+    return { std::pow (10.0f, (detector.makeupDb - reductionDb) / 20.0f), reductionDb };
+}
+
+void compressorEngineProcessFrame (CompressorEngine* engine, float& left, float& right, bool autorelease, float& meter)
+{
+    const float delayedLeft = engine->leftDelay->process (left);
+    const float delayedRight = engine->rightDelay->process (right);
+    const float level = engine->detectorDelay->process ((std::fabs (left) + std::fabs (right)) * 0.5f);
+
+    const auto detection = compressorEngineDetect (engine->detector, level);
+    meter = 1.0f - std::pow (10.0f, -detection.reductionDb / 20.0f);
+
+    // The new release applies from the next frame; once set, repeating it would change nothing.
+    if (autorelease && engine->detector.envelope.releaseSeconds != CompressorEngine::autoReleaseSeconds)
+        compressorEngineSetRelease (engine, CompressorEngine::autoReleaseSeconds);
+
+    left = delayedLeft * detection.gain;
+    right = delayedRight * detection.gain;
+}
