@@ -1,0 +1,338 @@
+#include "MasteringAudioProcessor.h"
+
+#include "BinaryData.h"
+#include "Levels.h"
+#include "StageSettingsData.h"
+
+namespace
+{
+    /** Raises a shared maximum; a reader's concurrent reset to 0 is never overwritten by a smaller value. */
+    void raiseTo (std::atomic<float>& maximum, float value) noexcept
+    {
+        float current = maximum.load (std::memory_order_relaxed);
+        while (value > current && ! maximum.compare_exchange_weak (current, value, std::memory_order_relaxed))
+        {
+        }
+    }
+
+    template <typename Stages>
+    std::array<int, MasteringAudioProcessor::numStages> parameterCountsOf (const Stages& stages)
+    {
+        std::array<int, MasteringAudioProcessor::numStages> counts {};
+        for (size_t s = 0; s < counts.size(); ++s)
+            counts[s] = stages[s]->getNumParameters();
+        return counts;
+    }
+}
+
+MasteringAudioProcessor::MasteringAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      stageParameterCounts (parameterCountsOf (stages)),
+      stagePresets (BinaryData::getNamedResource, stageParameterCounts),
+      stageSettings (stageParameterCounts)
+{
+    for (size_t s = 0; s < stages.size(); ++s)
+        jassert (stageParameterCounts[s] <= maxStageParameters && stageSettings.getNumValues ((int) s) == stageParameterCounts[s]);
+
+    measuring.init (44100.0, static_cast<double> (0.2f));
+
+    for (auto& line : addDelayLines)
+        line = DelayLine::create();
+    for (auto* line : addDelayLines)
+        line->clear();
+    for (auto* line : addDelayLines)
+        line->reset (0);
+
+    hostParameterSpecs.reserve (numHostParameters);
+    for (int i = 0; i < numGlobalParameters; ++i)
+    {
+        hostParameterSpecs.push_back (globalParameterSpecs[static_cast<size_t> (i)]);
+        hostParameterSpecs.back().index = i;
+    }
+
+    int hostIndex = numGlobalParameters;
+    for (int s = 0; s < numStages; ++s)
+    {
+        loadStagePreset (s, StagePresets::defaultStagePresets[static_cast<size_t> (s)]);
+        for (int k = 0; k < stages[static_cast<size_t> (s)]->getNumAmounts(); ++k)
+        {
+            hostParameterSpecs.push_back (stages[static_cast<size_t> (s)]->getAmountSpec (k));
+            hostParameterSpecs.back().index = hostIndex++;
+        }
+    }
+
+    // stages holds mainPath then addPath, the order in which the amounts are numbered.
+    int firstAmountIndex = numGlobalParameters;
+    for (auto* stage : stages)
+    {
+        stage->setFirstAmountIndex (firstAmountIndex);
+        firstAmountIndex += stage->getNumAmounts();
+    }
+
+    std::array<GainSmoother*, 3> gainSmoothers { &inputSmoother, &outputSmoother, &addGainSmoother };
+    for (int m = 0; m < numGlobalParameters; ++m)
+    {
+        const auto& spec = globalParameterSpecs[static_cast<size_t> (m)];
+        if (m < 3)
+            gainSmoothers[static_cast<size_t> (m)]->setValue (dbToGain (spec.toFloat (spec.defaultValue)));
+
+        auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { getParameterIdentifier (m, spec.name), 1 },
+                                                                      juce::String (spec.name.data(), spec.name.size()),
+                                                                      juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                                      spec.normalisedDefault());
+        hostParameters[static_cast<size_t> (m)] = parameter.get();
+        addParameter (parameter.release());
+    }
+
+    for (auto* stage : stages)
+    {
+        for (int k = 0; k < stage->getNumAmounts(); ++k)
+        {
+            const auto spec = stage->getAmountSpec (k);
+            const int index = stage->getFirstAmountIndex() + k;
+            auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { getParameterIdentifier (index, spec.name), 1 },
+                                                                          juce::String (spec.name.data(), spec.name.size()),
+                                                                          juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                                          spec.normalisedDefault());
+            hostParameters[static_cast<size_t> (index)] = parameter.get();
+            addParameter (parameter.release());
+        }
+    }
+
+    for (size_t s = 0; s < stages.size(); ++s)
+    {
+        stageAmountCounts[s] = stages[s]->getNumAmounts();
+        stageFirstAmountIndices[s] = stages[s]->getFirstAmountIndex();
+    }
+
+    // No audio thread exists yet: the stages take their default presets now.
+    applyPublishedStageSettings();
+}
+
+MasteringAudioProcessor::~MasteringAudioProcessor()
+{
+    for (auto*& line : addDelayLines)
+    {
+        DelayLine::free (line);
+        line = nullptr;
+    }
+}
+
+const juce::String MasteringAudioProcessor::getName() const
+{
+    return "Vellum Crest";
+}
+
+void MasteringAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    if (sampleRate == lastSampleRate)
+        return;
+
+    lastSampleRate = sampleRate;
+    measuring.setSampleRate (sampleRate);
+    for (auto* stage : stages)
+        stage->setSampleRate (static_cast<float> (sampleRate));
+
+    int latency = 0;
+    for (const auto* stage : mainPath)
+        latency += stage->getLatencySamples();
+    setLatencySamples (latency);
+}
+
+void MasteringAudioProcessor::releaseResources()
+{
+}
+
+bool MasteringAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    return input == layouts.getMainOutputChannelSet()
+        && (input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo());
+}
+
+void MasteringAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    applyPublishedStageSettings();
+    for (size_t b = 0; b < bandEnabled.size(); ++b)
+        multibandCompressor.bandEnabled[b] = bandEnabled[b].load (std::memory_order_relaxed);
+
+    prepareToPlay (getSampleRate(), buffer.getNumSamples());
+
+    const int numIn = getTotalNumInputChannels();
+    const int numOut = getTotalNumOutputChannels();
+    for (int c = numIn; c < numOut; ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+
+    // The chain runs here; until it does, the audio passes through unchanged.
+
+    measuring.process (buffer.getArrayOfWritePointers(), numIn, buffer.getNumSamples());
+    collectStageMeters();
+}
+
+double MasteringAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool MasteringAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool MasteringAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* MasteringAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool MasteringAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int MasteringAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int MasteringAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void MasteringAudioProcessor::setCurrentProgram (int)
+{
+}
+
+const juce::String MasteringAudioProcessor::getProgramName (int)
+{
+    // Hosts and VST3 validators refuse an empty program name.
+    return "Default";
+}
+
+void MasteringAudioProcessor::changeProgramName (int, const juce::String&)
+{
+}
+
+void MasteringAudioProcessor::getStateInformation (juce::MemoryBlock&)
+{
+    // The state stream is written here.
+}
+
+void MasteringAudioProcessor::setStateInformation (const void*, int)
+{
+    // The state stream is read here.
+}
+
+void MasteringAudioProcessor::loadStagePreset (int stageIndex, int presetIndex)
+{
+    const juce::ScopedLock lock (presetLock);
+
+    if (! juce::isPositiveAndBelow (stageIndex, numStages))
+        return;
+
+    const auto stage = static_cast<size_t> (stageIndex);
+    const auto choice = stagePresets.choose (stageIndex, presetIndex);
+    stagePresetIndex[stage] = choice.presetIndex;
+
+    // The build checks every preset, so the default is always usable; should it not be, the stage keeps its values.
+    if (choice.data == nullptr)
+    {
+        jassertfalse;
+        return;
+    }
+
+    auto& values = stageParameters[stage];
+    for (int i = 0; i < stageParameterCounts[stage]; ++i)
+        values[static_cast<size_t> (i)] = StageSettingsData::readValue (choice.data, i);
+    stageSettings.publish (stageIndex, values.data());
+}
+
+juce::String MasteringAudioProcessor::getParameterIdentifier (int hostIndex, std::string_view name) const
+{
+    const juce::String plainName (name.data(), name.size());
+    if (wrapperType == wrapperType_LV2)
+        return "p" + juce::String (hostIndex) + plainName.replaceCharacter (' ', '_');
+    return juce::String (hostIndex) + plainName;
+}
+
+int MasteringAudioProcessor::getStageNumParameters (int stageIndex) const
+{
+    return juce::isPositiveAndBelow (stageIndex, numStages) ? stageParameterCounts[static_cast<size_t> (stageIndex)] : 0;
+}
+
+int MasteringAudioProcessor::getStageNumAmounts (int stageIndex) const
+{
+    return juce::isPositiveAndBelow (stageIndex, numStages) ? stageAmountCounts[static_cast<size_t> (stageIndex)] : 0;
+}
+
+int MasteringAudioProcessor::getStageFirstAmountIndex (int stageIndex) const
+{
+    return juce::isPositiveAndBelow (stageIndex, numStages) ? stageFirstAmountIndices[static_cast<size_t> (stageIndex)] : 0;
+}
+
+float MasteringAudioProcessor::getStageParameter (int stageIndex, int parameterIndex) const
+{
+    if (! juce::isPositiveAndBelow (parameterIndex, getStageNumParameters (stageIndex)))
+        return 0.0f;
+    return stageParameters[static_cast<size_t> (stageIndex)][static_cast<size_t> (parameterIndex)];
+}
+
+int MasteringAudioProcessor::getStagePresetIndex (int stageIndex) const
+{
+    return juce::isPositiveAndBelow (stageIndex, numStages) ? stagePresetIndex[static_cast<size_t> (stageIndex)] : 0;
+}
+
+float MasteringAudioProcessor::readStageMeter (int stageIndex, int meterIndex)
+{
+    if (! juce::isPositiveAndBelow (stageIndex, numStages)
+        || ! juce::isPositiveAndBelow (meterIndex, stageMeterCounts[static_cast<size_t> (stageIndex)]))
+        return 0.0f;
+    return stageMeters[static_cast<size_t> (stageIndex)][static_cast<size_t> (meterIndex)].exchange (0.0f);
+}
+
+bool MasteringAudioProcessor::isBandEnabled (int band) const
+{
+    return juce::isPositiveAndBelow (band, numBands) && bandEnabled[static_cast<size_t> (band)].load();
+}
+
+void MasteringAudioProcessor::setBandEnabled (int band, bool enabled)
+{
+    if (juce::isPositiveAndBelow (band, numBands))
+        bandEnabled[static_cast<size_t> (band)].store (enabled);
+}
+
+void MasteringAudioProcessor::setGlobalPreset (int category, int index) noexcept
+{
+    globalPresetCategory.store (category);
+    globalPresetIndex.store (index);
+}
+
+void MasteringAudioProcessor::applyPublishedStageSettings()
+{
+    std::array<float, maxStageParameters> values {};
+    for (size_t s = 0; s < stages.size(); ++s)
+        if (stageSettings.takeIfNew (static_cast<int> (s), values.data()))
+            for (int i = 0; i < stageParameterCounts[s]; ++i)
+                stages[s]->setParameter (i, values[static_cast<size_t> (i)]);
+}
+
+void MasteringAudioProcessor::collectStageMeters()
+{
+    for (size_t s = 0; s < stages.size(); ++s)
+        for (int m = 0; m < stageMeterCounts[s]; ++m)
+            raiseTo (stageMeters[s][static_cast<size_t> (m)], stages[s]->readMeter (m));
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new MasteringAudioProcessor();
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "StagePresetLibrary.h"
+#include "StagePresets.h"
+#include "StageSettingsExchange.h"
+
+#include "Compressor.h"
+#include "DelayLine.h"
+#include "Distortion.h"
+#include "FourBandEQ.h"
+#include "GainSmoother.h"
+#include "HPFilter.h"
+#include "Limiter.h"
+#include "MSStereo.h"
+#include "MultibandCompressor.h"
+#include "ParameterSpec.h"
+#include "QMMeasuring.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+/** The plug-in's audio processor: owns the eight stages, the measuring and the gain ramps, and
+    publishes the 22 host parameters.
+
+    Threads: after construction only the audio thread touches the stages. The message thread
+    (stage presets, state, editor) works on the processor's own copy of the stage parameters and
+    hands changes over through StageSettingsExchange and atomics, which the audio thread takes at
+    the start of each block; meters and the input peak come back through atomics. */
+class MasteringAudioProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int numStages = StagePresets::numStages;
+    static constexpr int numGlobalParameters = 12;
+    static constexpr int numHostParameters = 22;
+    static constexpr int numBands = 4;
+    static constexpr int maxStageParameters = 35;
+    static constexpr int maxStageMeters = 4;
+    /** Meters per stage index: the two compressors and the limiter have one, the multiband one per band. */
+    static constexpr std::array<int, numStages> stageMeterCounts { 0, 1, 4, 0, 0, 1, 0, 1 };
+
+    static constexpr std::array<std::string_view, 2> switchValueNames { "OFF", "ON" };
+
+    /** Input, output and add gain, then the bypass switches of everything and of stages 0 to 7. */
+    static constexpr std::array<ParameterSpec, numGlobalParameters> globalParameterSpecs {
+        continuousSpec (0, "INPUT", "dB", -80.0f, 18.0f, 0.0f, "Input gain level. A green indicator equals a good input signal."),
+        continuousSpec (1, "OUTPUT", "dB", -80.0f, 18.0f, 0.0f, "Output gain level (pre limiter)."),
+        continuousSpec (2, "GAIN", "dB", -80.0f, 12.0f, -80.0f, "Add compression/dist gain level."),
+        ParameterSpec { 3, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses everything.", switchValueNames },
+        ParameterSpec { 4, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the HP filter.", switchValueNames },
+        ParameterSpec { 5, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the pre compressor.", switchValueNames },
+        ParameterSpec { 6, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the multiband compressor.", switchValueNames },
+        ParameterSpec { 7, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the stereo module.", switchValueNames },
+        ParameterSpec { 8, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the eq.", switchValueNames },
+        ParameterSpec { 9, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the limiter.", switchValueNames },
+        ParameterSpec { 10, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the distortion module.", switchValueNames },
+        ParameterSpec { 11, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the add compressor.", switchValueNames },
+    };
+
+    MasteringAudioProcessor();
+    ~MasteringAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    /** Prepares the stages and the measuring for a new rate and reports the latency; a rate already in force changes nothing. */
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+
+    /** Input and output share one layout: mono or stereo. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Message thread: loads built-in preset presetIndex into stage stageIndex and records the choice.
+        An index outside the stage's presets, or a resource missing or too short, loads the stage's
+        default preset instead; an invalid stage index is ignored. */
+    void loadStagePreset (int stageIndex, int presetIndex);
+
+    /** The identifier of host parameter hostIndex: the index followed by the name ("14LOW MID");
+        in the LV2 build prefixed and without blanks ("p14LOW_MID"), as LV2 symbols must start with a
+        letter and JUCE would otherwise map all single-digit identifiers of one name to the same symbol. */
+    juce::String getParameterIdentifier (int hostIndex, std::string_view name) const;
+
+    // Message-thread views, all fixed or copied at construction so that no stage is called.
+    const std::vector<ParameterSpec>& getHostParameterSpecs() const noexcept { return hostParameterSpecs; }
+    int getStageNumParameters (int stageIndex) const;
+    int getStageNumAmounts (int stageIndex) const;
+    int getStageFirstAmountIndex (int stageIndex) const;
+    /** The normalised stage parameter as last loaded (the values the state writer saves). */
+    float getStageParameter (int stageIndex, int parameterIndex) const;
+    int getStagePresetIndex (int stageIndex) const;
+
+    /** Editor timer: a stage's meter accumulated since the previous read, which the read clears. */
+    float readStageMeter (int stageIndex, int meterIndex);
+    /** Editor timer: the largest squared input sample since the previous read, which the read clears. */
+    float takeInputPeakSquared() noexcept { return inputPeakSquared.exchange (0.0f); }
+
+    bool isBandEnabled (int band) const;
+    void setBandEnabled (int band, bool enabled);
+    bool isAddSolo() const noexcept { return addSolo.load(); }
+    void setAddSolo (bool solo) noexcept { addSolo.store (solo); }
+
+    bool isSmallWindow() const noexcept { return smallWindow.load(); }
+    void setSmallWindow (bool small) noexcept { smallWindow.store (small); }
+    bool isPresetModified() const noexcept { return presetModified.load(); }
+    void setPresetModified (bool modified) noexcept { presetModified.store (modified); }
+    int getGlobalPresetCategory() const noexcept { return globalPresetCategory.load(); }
+    int getGlobalPresetIndex() const noexcept { return globalPresetIndex.load(); }
+    void setGlobalPreset (int category, int index) noexcept;
+
+    /** The output measuring, read by the editor's meters. */
+    QMMeasuringGetter& getMeasuring() noexcept { return measuring; }
+
+    /** Read-only view of a stage for tests; the message thread otherwise keeps to the views above. */
+    const DSPModule& getStage (int stageIndex) const { return *stages[static_cast<size_t> (stageIndex)]; }
+
+private:
+    /** Audio thread, first thing in a block: applies every stage preset published since the previous block. */
+    void applyPublishedStageSettings();
+    /** Audio thread, last thing in a block: moves each stage's meter into its atomic for the editor. */
+    void collectStageMeters();
+
+    /** position of the first entry of mainPath that runs after the split (before it: the high-pass filter) */
+    static constexpr int firstMainStage = 1;
+    /** position in mainPath of the limiter, which runs after the mix */
+    static constexpr int limiterStage = 5;
+
+    juce::CriticalSection presetLock;
+    double lastSampleRate = 0.0;
+    std::atomic<float> inputPeakSquared { 0.0f };
+    std::atomic<bool> smallWindow { false };
+    std::atomic<bool> presetModified { false };
+    std::atomic<int> globalPresetCategory { 0 };
+    std::atomic<int> globalPresetIndex { 0 };
+    HPFilter hpFilter;
+    Compressor preCompressor;
+    MultibandCompressor multibandCompressor;
+    MSStereo msStereo;
+    FourBandEQ fourBandEQ;
+    Limiter limiter;
+    Distortion distortion;
+    Compressor addCompressor;
+    std::array<DSPModule*, 2> addPath { &distortion, &addCompressor };
+    std::array<DSPModule*, 6> mainPath { &hpFilter, &preCompressor, &multibandCompressor, &msStereo, &fourBandEQ, &limiter };
+    std::array<DSPModule*, numStages> stages { &hpFilter, &preCompressor, &multibandCompressor, &msStereo,
+                                               &fourBandEQ, &limiter, &distortion, &addCompressor };
+    std::vector<ParameterSpec> hostParameterSpecs;
+    GainSmoother inputSmoother;
+    GainSmoother outputSmoother;
+    GainSmoother addGainSmoother;
+    std::array<DelayLine*, 2> addDelayLines { nullptr, nullptr };
+    QMMeasuring measuring;
+    std::array<int, numStages> stagePresetIndex { 1, 0, 0, 0, 0, 0, 0, 0 };
+    std::atomic<bool> addSolo { false };
+
+    // Hand-over between the threads and the message thread's own copies.
+    std::array<int, numStages> stageParameterCounts {};
+    std::array<int, numStages> stageAmountCounts {};
+    std::array<int, numStages> stageFirstAmountIndices {};
+    std::array<std::array<float, maxStageParameters>, numStages> stageParameters {};
+    StagePresetLibrary stagePresets;
+    StageSettingsExchange stageSettings;
+    std::array<std::atomic<bool>, numBands> bandEnabled { true, true, true, true };
+    std::array<std::array<std::atomic<float>, maxStageMeters>, numStages> stageMeters {};
+    std::array<juce::AudioParameterFloat*, numHostParameters> hostParameters {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasteringAudioProcessor)
+};

@@ -1,0 +1,350 @@
+// Build tool: turns the readable stage preset source into one stage settings data file per preset.
+// Every name, unit and range is checked against the stage's own parameter table, so a preset that
+// does not fit its stage fails the build instead of loading wrong values.
+//
+// Usage: StagePresetCompiler <stage-presets.txt> <output folder>
+
+#include "Compressor.h"
+#include "Distortion.h"
+#include "FourBandEQ.h"
+#include "HPFilter.h"
+#include "Limiter.h"
+#include "MSStereo.h"
+#include "MultibandCompressor.h"
+#include "StagePresets.h"
+#include "StageSettingsData.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+    struct SourceError
+    {
+        std::string message;
+    };
+
+    std::string_view trim (std::string_view text)
+    {
+        const auto first = text.find_first_not_of (" \t\r");
+        if (first == std::string_view::npos)
+            return {};
+        const auto last = text.find_last_not_of (" \t\r");
+        return text.substr (first, last - first + 1);
+    }
+
+    std::vector<std::string_view> split (std::string_view text, char separator)
+    {
+        std::vector<std::string_view> parts;
+        size_t start = 0;
+        for (size_t end; (end = text.find (separator, start)) != std::string_view::npos; start = end + 1)
+            parts.push_back (trim (text.substr (start, end - start)));
+        parts.push_back (trim (text.substr (start)));
+        return parts;
+    }
+
+    std::vector<std::string_view> words (std::string_view text)
+    {
+        std::vector<std::string_view> result;
+        for (auto part : split (text, ' '))
+            if (! part.empty())
+                result.push_back (part);
+        return result;
+    }
+
+    /** The text without its parenthesised remarks. */
+    std::string withoutRemarks (std::string_view text)
+    {
+        std::string result;
+        int depth = 0;
+        for (char c : text)
+        {
+            if (c == '(')
+                ++depth;
+            else if (c == ')')
+            {
+                if (depth == 0)
+                    throw SourceError { "unbalanced ')'" };
+                --depth;
+            }
+            else if (depth == 0)
+                result += c;
+        }
+        if (depth != 0)
+            throw SourceError { "unclosed '('" };
+        return result;
+    }
+
+    float parseNumber (std::string_view text)
+    {
+        float value = 0.0f;
+        const auto* end = text.data() + text.size();
+        const auto [rest, error] = std::from_chars (text.data(), end, value);
+        if (text.empty() || error != std::errc() || rest != end)
+            throw SourceError { "'" + std::string (text) + "' is not a number" };
+        return value;
+    }
+
+    /** One stage of the chain with its parameter table, as the presets of its stage index see it. */
+    std::unique_ptr<DSPModule> makeStage (int stageIndex)
+    {
+        switch (stageIndex)
+        {
+            case 0: return std::make_unique<HPFilter>();
+            case 1: return std::make_unique<Compressor>();
+            case 2: return std::make_unique<MultibandCompressor>();
+            case 3: return std::make_unique<MSStereo>();
+            case 4: return std::make_unique<FourBandEQ>();
+            case 5: return std::make_unique<Limiter>();
+            case 6: return std::make_unique<Distortion>();
+            case 7: return std::make_unique<Compressor>();
+            default: return nullptr;
+        }
+    }
+
+    std::optional<int> findParameter (const DSPModule& stage, std::string_view name)
+    {
+        for (int i = 0; i < stage.getNumParameters(); ++i)
+            if (stage.getParameterSpec (i).name == name)
+                return i;
+        return std::nullopt;
+    }
+
+    /** The settings data of one preset line's values. */
+    class PresetBuilder
+    {
+    public:
+        explicit PresetBuilder (const DSPModule& stageToFill)
+            : stage (stageToFill), values (static_cast<size_t> (stage.getNumParameters())), given (values.size(), false)
+        {
+        }
+
+        void addEntry (std::string_view entry)
+        {
+            const auto equals = entry.find ('=');
+            if (equals == std::string_view::npos)
+                throw SourceError { "'" + std::string (entry) + "' has no '='" };
+
+            const auto name = trim (entry.substr (0, equals));
+            const std::string valueText = withoutRemarks (entry.substr (equals + 1));
+            const auto tokens = words (valueText);
+            if (tokens.empty())
+                throw SourceError { "no value for '" + std::string (name) + "'" };
+
+            if (name == "trailing bytes")
+                return addTrailingBytes (tokens);
+
+            std::vector<int> targets;
+            if (const auto index = findParameter (stage, name))
+                targets.push_back (*index);
+            else
+                for (const char* band : { "B1 ", "B2 ", "B3 ", "B4 " })
+                    if (const auto bandIndex = findParameter (stage, band + std::string (name)))
+                        targets.push_back (*bandIndex);
+
+            if (targets.empty())
+                throw SourceError { "the stage has no parameter '" + std::string (name) + "'" };
+
+            const auto normalised = parseValues (tokens, targets);
+            for (size_t k = 0; k < targets.size(); ++k)
+                set (targets[k], normalised[k]);
+        }
+
+        std::vector<unsigned char> finish() const
+        {
+            for (size_t i = 0; i < given.size(); ++i)
+                if (! given[i])
+                    throw SourceError { "no value for '" + std::string (stage.getParameterSpec (static_cast<int> (i)).name) + "'" };
+
+            std::vector<unsigned char> data (values.size() * StageSettingsData::bytesPerValue);
+            for (size_t i = 0; i < values.size(); ++i)
+                StageSettingsData::writeValue (data.data(), static_cast<int> (i), values[i]);
+            data.insert (data.end(), trailingBytes.begin(), trailingBytes.end());
+            return data;
+        }
+
+    private:
+        /** Normalised values for the targets: one per target, or one value shared by all bands. */
+        std::vector<float> parseValues (const std::vector<std::string_view>& tokens, const std::vector<int>& targets) const
+        {
+            const auto spec = stage.getParameterSpec (targets.front());
+            const std::string name (spec.name);
+
+            if (tokens[0] == "normalised")
+            {
+                if (tokens.size() != 2 || targets.size() != 1)
+                    throw SourceError { "'normalised' takes one value, for one parameter ('" + name + "')" };
+                const float value = parseNumber (tokens[1]);
+                if (! (value >= 0.0f && value <= 1.0f))
+                    throw SourceError { "normalised value of '" + name + "' outside 0 to 1" };
+                return { value };
+            }
+
+            std::vector<float> reals;
+            if (tokens[0] == "on" || tokens[0] == "off")
+            {
+                if (tokens.size() != 1)
+                    throw SourceError { "'on' and 'off' take no unit ('" + name + "')" };
+                reals.push_back (tokens[0] == "on" ? 1.0f : 0.0f);
+            }
+            else
+            {
+                if (tokens.size() > 2)
+                    throw SourceError { "too many words in the value of '" + name + "'" };
+                if (tokens.size() == 2 && tokens[1] != spec.unit)
+                    throw SourceError { "unit of '" + name + "' is '" + std::string (spec.unit) + "', not '" + std::string (tokens[1]) + "'" };
+                for (auto part : split (tokens[0], '/'))
+                    reals.push_back (parseNumber (part));
+            }
+
+            if (reals.size() == 1)
+                reals.resize (targets.size(), reals.front());
+            if (reals.size() != targets.size())
+                throw SourceError { "'" + name + "' needs " + std::to_string (targets.size()) + " values" };
+
+            std::vector<float> normalised;
+            for (size_t k = 0; k < targets.size(); ++k)
+            {
+                const auto target = stage.getParameterSpec (targets[k]);
+                const float lo = target.toFloat (target.minValue);
+                const float hi = target.toFloat (target.maxValue);
+                if (! (reals[k] >= lo && reals[k] <= hi))
+                    throw SourceError { "'" + std::string (target.name) + "' = " + std::to_string (reals[k]) + " outside "
+                                        + std::to_string (lo) + " to " + std::to_string (hi) };
+                normalised.push_back (std::clamp (target.toNormalised (reals[k]), 0.0f, 1.0f));
+            }
+            return normalised;
+        }
+
+        void addTrailingBytes (const std::vector<std::string_view>& tokens)
+        {
+            for (auto token : tokens)
+            {
+                const float value = parseNumber (token);
+                if (! (value >= 0.0f && value <= 255.0f) || value != static_cast<float> (static_cast<int> (value)))
+                    throw SourceError { "trailing byte '" + std::string (token) + "' is not 0 to 255" };
+                trailingBytes.push_back (static_cast<unsigned char> (value));
+            }
+        }
+
+        void set (int index, float normalised)
+        {
+            const auto i = static_cast<size_t> (index);
+            if (given[i])
+                throw SourceError { "'" + std::string (stage.getParameterSpec (index).name) + "' given twice" };
+            values[i] = normalised;
+            given[i] = true;
+        }
+
+        const DSPModule& stage;
+        std::vector<float> values;
+        std::vector<bool> given;
+        std::vector<unsigned char> trailingBytes;
+    };
+
+    struct PresetLocation
+    {
+        int stageIndex = -1;
+        int presetIndex = -1;
+    };
+
+    std::optional<PresetLocation> findPreset (std::string_view resourceName)
+    {
+        for (int s = 0; s < StagePresets::numStages; ++s)
+            for (int p = 0; p < StagePresets::stagePresetCounts[static_cast<size_t> (s)]; ++p)
+                if (StagePresets::resourceName (s, p) == resourceName)
+                    return PresetLocation { s, p };
+        return std::nullopt;
+    }
+
+    void writeFile (const std::string& path, const std::vector<unsigned char>& data)
+    {
+        std::ofstream out (path, std::ios::binary | std::ios::trunc);
+        out.write (reinterpret_cast<const char*> (data.data()), static_cast<std::streamsize> (data.size()));
+        if (! out)
+            throw SourceError { "cannot write " + path };
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::cerr << "usage: " << argv[0] << " <stage-presets.txt> <output folder>\n";
+        return 2;
+    }
+
+    std::ifstream source (argv[1]);
+    if (! source)
+    {
+        std::cerr << argv[1] << ": cannot open\n";
+        return 1;
+    }
+
+    std::array<std::unique_ptr<DSPModule>, StagePresets::numStages> stages;
+    for (int s = 0; s < StagePresets::numStages; ++s)
+        stages[static_cast<size_t> (s)] = makeStage (s);
+
+    std::array<std::array<bool, StagePresets::maxPresetsPerStage>, StagePresets::numStages> found {};
+    std::string line;
+    int lineNumber = 0;
+
+    try
+    {
+        while (std::getline (source, line))
+        {
+            ++lineNumber;
+            const auto text = trim (line);
+            if (text.empty() || text.front() == '#')
+                continue;
+
+            const auto colon = text.find (':');
+            const auto dashes = text.find (" -- ");
+            if (colon == std::string_view::npos || dashes == std::string_view::npos || dashes < colon)
+                throw SourceError { "expected 'resource: values -- intent'" };
+            if (trim (text.substr (dashes + 4)).empty())
+                throw SourceError { "no intent after '--'" };
+
+            const auto name = trim (text.substr (0, colon));
+            const auto location = findPreset (name);
+            if (! location)
+                throw SourceError { "'" + std::string (name) + "' is not a stage preset of the processor's tables" };
+
+            auto& seen = found[static_cast<size_t> (location->stageIndex)][static_cast<size_t> (location->presetIndex)];
+            if (seen)
+                throw SourceError { "'" + std::string (name) + "' given twice" };
+            seen = true;
+
+            PresetBuilder builder (*stages[static_cast<size_t> (location->stageIndex)]);
+            for (auto entry : split (text.substr (colon + 1, dashes - colon - 1), ','))
+                builder.addEntry (entry);
+
+            writeFile (std::string (argv[2]) + "/" + std::string (name), builder.finish());
+        }
+
+        lineNumber = 0;
+        for (int s = 0; s < StagePresets::numStages; ++s)
+            for (int p = 0; p < StagePresets::stagePresetCounts[static_cast<size_t> (s)]; ++p)
+                if (! found[static_cast<size_t> (s)][static_cast<size_t> (p)])
+                    throw SourceError { "no line for '" + StagePresets::resourceName (s, p) + "'" };
+    }
+    catch (const SourceError& error)
+    {
+        std::cerr << argv[1];
+        if (lineNumber > 0)
+            std::cerr << ":" << lineNumber;
+        std::cerr << ": " << error.message << "\n";
+        return 1;
+    }
+
+    return 0;
+}
