@@ -141,6 +141,7 @@ void Limiter::setThreshold (float decibels)
 {
     threshold = decibels;
     ceiling = bypassed ? bypassThresholdDb : decibels;
+    quietMagnitude = std::pow (10.0f, ceiling / 20.0f) * 0.99f;
     engineThreshold = bypassed ? bypassThresholdDb : decibels - engineHeadroomDb;
     compressorEngineSetThreshold (engine, engineThreshold);
 }
@@ -148,13 +149,17 @@ void Limiter::setThreshold (float decibels)
 float Limiter::applyCeiling (float sample, float& channelReduction) const
 {
     const float magnitude = std::fabs (sample);
-    const float levelDb = magnitude > 0.000001f ? 20.0f * std::log10 (magnitude) : -200.0f;
-    float gainChangeDb = levelDb >= ceiling ? ceiling - levelDb : 0.0f;
+    float gainChangeDb = 0.0f;
+    if (! (magnitude < quietMagnitude))
+    {
+        const float levelDb = magnitude > 0.000001f ? 20.0f * std::log10 (magnitude) : -200.0f;
+        gainChangeDb = levelDb >= ceiling ? ceiling - levelDb : 0.0f;
+    }
 
     // A deeper reduction applies at once; a shallower one only gradually, so no sample passes the ceiling.
     if (gainChangeDb > channelReduction)
         gainChangeDb = (1.0f - ceilingReleaseCoef) * gainChangeDb + ceilingReleaseCoef * channelReduction;
 
     channelReduction = gainChangeDb;
-    return sample * std::pow (10.0f, gainChangeDb / 20.0f);
+    return gainChangeDb == 0.0f ? sample : sample * std::pow (10.0f, gainChangeDb / 20.0f);
 }

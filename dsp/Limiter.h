@@ -75,6 +75,9 @@ private:
     CompressorEngine* engine = nullptr;
     float threshold = 0.0f;
     float ceiling = 0.0f;
+    /** Magnitudes below this lie clearly under the ceiling (0.09 dB of margin), so the ceiling
+        step needs no logarithm for them. */
+    float quietMagnitude = 0.0f;
     float engineThreshold = 0.0f;
     float meter = 0.0f;
     float sampleRate = 44100.0f;
