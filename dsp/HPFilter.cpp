@@ -48,10 +48,10 @@ bool HPFilter::process (float* frame, int numChannels)
 
 bool HPFilter::processCompensation (float* frame, int numChannels)
 {
-    if (bypassed)
-        return true;
     if (numChannels > 2)
         return false;
+    if (bypassed)
+        return true;
 
     for (int c = 0; c < numChannels; ++c)
         frame[c] = compensationSections[static_cast<size_t> (c)].allPass (frame[c]);

@@ -144,6 +144,10 @@ TEST (HPFilter, ThreeChannelFrameIsRefusedWithFrameAndGlideUntouched)
         EXPECT_EQ (frame[1], 0.2f);
         EXPECT_EQ (frame[2], 0.3f);
     }
+    stage.setBypassed (true);
+    float frame[3] = { 0.1f, 0.2f, 0.3f };
+    EXPECT_FALSE (stage.processCompensation (frame, 3)) << "bypass does not change the channel rule";
+    stage.setBypassed (false);
     expectSameFrames (stage, expected, 0, 300);
 }
 
