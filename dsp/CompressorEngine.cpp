@@ -3,6 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+    // A margin of 0.09 dB below the knee's lower edge: far more than the rounding of the
+    // logarithm, so the shortcut never changes a result.
+    constexpr float quietLevelMargin = 0.99f;
+
+    void updateQuietLevel (CompressorCurve& curve)
+    {
+        curve.quietLevel = std::pow (10.0f, (curve.thresholdDb - curve.kneeDb / 2.0f) / 20.0f) * quietLevelMargin;
+    }
+}
+
 int samplesOfTime (int sampleRate, float seconds)
 {
     // Single precision on purpose: 0.003 s at 48000 Hz is 144 samples here, 145 in double.
@@ -46,6 +58,7 @@ void compressorEngineInit (CompressorEngine* engine, int sampleRate, float maxLo
     detector.envelope.state = 0.0f;
     detector.sampleRate = sampleRate;
     detector.curve = { ratio, thresholdDb, kneeDb };
+    updateQuietLevel (detector.curve);
     compressorEngineSetAttack (engine, attackSeconds);
     compressorEngineSetRelease (engine, releaseSeconds);
     detector.makeupDb = makeupDb;
@@ -104,6 +117,7 @@ void compressorEngineSetRelease (CompressorEngine* engine, float seconds)
 void compressorEngineSetThreshold (CompressorEngine* engine, float decibels)
 {
     engine->detector.curve.thresholdDb = decibels;
+    updateQuietLevel (engine->detector.curve);
 }
 
 void compressorEngineSetRatio (CompressorEngine* engine, float ratio)
@@ -114,6 +128,7 @@ void compressorEngineSetRatio (CompressorEngine* engine, float ratio)
 void compressorEngineSetKnee (CompressorEngine* engine, float decibels)
 {
     engine->detector.curve.kneeDb = decibels;
+    updateQuietLevel (engine->detector.curve);
 }
 
 void compressorEngineSetMakeup (CompressorEngine* engine, float decibels)
@@ -123,7 +138,7 @@ void compressorEngineSetMakeup (CompressorEngine* engine, float decibels)
 
 float compressorEngineGain (const CompressorCurve& curve, float level)
 {
-    if (level == 0.0f)
+    if (level == 0.0f || std::fabs (level) < curve.quietLevel)
         return 0.0f;
 
     const float levelDb = 20.0f * std::log10 (std::fabs (level));
@@ -149,6 +164,8 @@ CompressorDetection compressorEngineDetect (CompressorDetector& detector, float 
     envelope.state = (1.0f - coef) * envelope.state + coef * squared;
 
     const float reductionDb = std::sqrt (envelope.state);
+    if (reductionDb == 0.0f && detector.makeupDb == 0.0f)
+        return { 1.0f, 0.0f }; // 10^0, without the power
     return { std::pow (10.0f, (detector.makeupDb - reductionDb) / 20.0f), reductionDb };
 }
 
@@ -159,7 +176,11 @@ void compressorEngineProcessFrame (CompressorEngine* engine, float& left, float&
     const float level = engine->detectorDelay->process ((std::fabs (left) + std::fabs (right)) * 0.5f);
 
     const auto detection = compressorEngineDetect (engine->detector, level);
-    meter = 1.0f - std::pow (10.0f, -detection.reductionDb / 20.0f);
+    // Without makeup the gain is already the fraction the reduction leaves.
+    const float remaining = engine->detector.makeupDb == 0.0f ? detection.gain
+                          : detection.reductionDb == 0.0f     ? 1.0f
+                                                              : std::pow (10.0f, -detection.reductionDb / 20.0f);
+    meter = 1.0f - remaining;
 
     // The new release applies from the next frame; once set, repeating it would change nothing.
     if (autorelease && engine->detector.envelope.releaseSeconds != CompressorEngine::autoReleaseSeconds)

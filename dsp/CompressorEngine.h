@@ -8,6 +8,9 @@ struct CompressorCurve
     float ratio = 1.0f;
     float thresholdDb = 0.0f;
     float kneeDb = 0.0f;
+    /** Levels below this lie clearly under the knee, so the curve answers 0 without a logarithm;
+        0 (never taken) until the engine computes it. */
+    float quietLevel = 0.0f;
 };
 
 /** Attack/release smoothing of the squared gain change. */

@@ -45,6 +45,22 @@ INSTANTIATE_TEST_SUITE_P (Curve, CompressorCurveTest, testing::Values (
     CurveCase { 4.0f, -20.0f, 10.0f, -10.0f, -7.5f },     // above the knee
     CurveCase { std::numeric_limits<float>::max(), -2.0f, 0.0f, 4.0f, -6.0f })); // limiter: nothing above threshold
 
+TEST (CompressorEngine, QuietLevelShortcutNeverChangesTheCurve)
+{
+    auto engine = makeEngine (44100, 0.0f, 0.0f, 3.0f, -20.0f, 6.0f);
+    for (const float knee : { 0.0f, 6.0f, 18.0f })
+    {
+        compressorEngineSetKnee (engine.get(), knee);
+        const CompressorCurve exact { 3.0f, -20.0f, knee }; // no shortcut
+        for (float levelDb = -60.0f; levelDb < 0.0f; levelDb += 0.001f)
+        {
+            const float level = decibelsToLevel (levelDb);
+            ASSERT_EQ (compressorEngineGain (engine->detector.curve, level), compressorEngineGain (exact, level))
+                << "knee " << knee << ", level " << levelDb << " dB";
+        }
+    }
+}
+
 TEST (CompressorEngine, LevelZeroGivesNoGainChange)
 {
     EXPECT_EQ (compressorEngineGain ({ 4.0f, -60.0f, 0.0f }, 0.0f), 0.0f);

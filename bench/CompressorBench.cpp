@@ -1,0 +1,40 @@
+#include "Compressor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+// Stereo frames per second of the compressor stage at 44.1 kHz on a tone peaking at -2 dBFS: with
+// the default settings (COMP 0, nothing to reduce), and with COMP at 1 and the threshold at -20 dB
+// so that it compresses.
+static void compressorFrames (benchmark::State& state)
+{
+    Compressor compressor;
+    if (state.range (0) != 0)
+    {
+        compressor.setAmount (0, 1.0f);
+        const auto threshold = Compressor::parameterSpecs[Compressor::thresholdIndex];
+        compressor.setParameter (Compressor::thresholdIndex, threshold.toNormalised (-20.0f));
+    }
+
+    std::vector<float> input (4096);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = 0.8f * std::sin (static_cast<float> (i) * 0.0627f);
+
+    float meterSum = 0.0f;
+    for (auto _ : state)
+    {
+        for (const float sample : input)
+        {
+            float frame[2] = { sample, -sample };
+            compressor.process (frame, 2);
+            benchmark::DoNotOptimize (frame);
+        }
+        meterSum += compressor.readMeter (0);
+    }
+    state.counters["meter"] = benchmark::Counter (static_cast<double> (meterSum), benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed (state.iterations() * static_cast<int64_t> (input.size()));
+    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK (compressorFrames)->Arg (0)->Arg (1)->ArgName ("comp");

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "CompressorEngine.h"
+#include "DSPModule.h"
+
+#include <array>
+
+/** Single-band compressor with linked stereo detection and lookahead. Its one amount, COMP, moves
+    threshold, makeup and knee from neutral (0 dB, no makeup, no knee) to their set values. */
+class Compressor : public DSPModule
+{
+public:
+    enum ParameterIndex
+    {
+        thresholdIndex,
+        attackIndex,
+        releaseIndex,
+        ratioIndex,
+        kneeIndex,
+        makeupIndex,
+        autoreleaseIndex,
+        lookaheadIndex,
+        numParameters
+    };
+
+    static constexpr std::array<ParameterSpec, numParameters> parameterSpecs {
+        continuousSpec (thresholdIndex, "Threshold", "dB", -48.0f, 18.0f, 0.0f),
+        continuousSpec (attackIndex, "Attack", "s", 0.001f, 0.2f, 0.05f),
+        continuousSpec (releaseIndex, "Release", "s", 0.001f, 0.5f, 0.15f),
+        continuousSpec (ratioIndex, "Ratio", "", 1.0f, 16.0f, 2.0f),
+        continuousSpec (kneeIndex, "Knee", "dB", 0.0f, 18.0f, 2.0f),
+        continuousSpec (makeupIndex, "Makeup", "dB", 0.0f, 24.0f, 0.0f),
+        continuousSpec (autoreleaseIndex, "Autorelease", "%", 0.0f, 1.0f, 0.0f),
+        continuousSpec (lookaheadIndex, "Lookahead", "s", 0.0f, 0.02f, 0.0f),
+    };
+
+    static constexpr int numAmounts = 1;
+    static constexpr std::array<ParameterSpec, numAmounts> amountSpecs {
+        continuousSpec (0, "COMP", "%", 0.0f, 1.0f, 0.0f, "Compression amount."),
+    };
+
+    /** The audio delay, and so the latency; a longer Lookahead is held to it. */
+    static constexpr float maxLookaheadSeconds = 0.01f;
+    /** Engine threshold while bypassed: far above any level, so the gain returns to 1. */
+    static constexpr float bypassThresholdDb = 144.0f;
+
+    Compressor();
+    ~Compressor() override;
+
+    int getLatencySamples() const override;
+    void reset() override;
+    void setSampleRate (float rate) override;
+    bool process (float* frame, int numChannels) override;
+
+    /** No filter structure to pass through: the frame stays as it is. */
+    bool processCompensation (float* frame, int numChannels) override;
+    const float* getData (int& numBytes) const override;
+
+    int getNumAmounts() const override;
+    ParameterSpec getAmountSpec (int index) const override;
+    void setAmount (int index, float value) override;
+    float getAmount (int index) const override;
+
+    /** The largest gain-reduction fraction since the last read; there is one meter, any index reads it. */
+    float readMeter (int index) override;
+
+    int getNumParameters() const override;
+    ParameterSpec getParameterSpec (int index) const override;
+    void setParameter (int index, float normalised) override;
+    float getParameter (int index) const override;
+
+    /** Bypass moves the engine threshold to 144 dB and the makeup to 0; the lookahead delay stays. */
+    void setBypassed (bool shouldBeBypassed) override;
+
+private:
+    void applyParameter (int index, float real);
+    void applyThreshold();
+    void applyMakeup();
+    void applyKnee();
+    float releaseSeconds() const;
+
+    CompressorEngine* engine = nullptr;
+    float appliedAmount = 0.0f;
+    float threshold = 0.0f;
+    float makeup = 0.0f;
+    float knee = 0.0f;
+    bool autorelease = false;
+    float meter = 0.0f;
+    float sampleRate = 0.0f;
+    std::array<float, numParameters> parameters {};
+    std::array<float, numAmounts> amounts {};
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "DSPModule.h"
+#include "FourBandCrossover.h"
+
+#include <array>
+
+/** Four-band saturation for the parallel path: each band, driven by its own and a common input gain,
+    passes an exponential soft clipper; the clipped sum, after an output gain, is blended with the
+    unclipped band sum by Mix. DIST scales the three gains in dB from 0 to their set values; the
+    clipper stays in the signal whenever the stage is not bypassed. */
+class Distortion : public DSPModule
+{
+public:
+    static constexpr int numBands = 4;
+
+    enum ParameterIndex
+    {
+        crossover1Index,
+        crossover2Index,
+        crossover3Index,
+        mixIndex,
+        gainBand1Index,
+        gainBand2Index,
+        gainBand3Index,
+        gainBand4Index,
+        inputGainIndex,
+        outputGainIndex,
+        numParameters
+    };
+
+    static constexpr std::array<ParameterSpec, numParameters> parameterSpecs {
+        continuousSpec (crossover1Index, "Crossover 1", "Hz", 20.0f, 10000.0f, 100.0f),
+        continuousSpec (crossover2Index, "Crossover 2", "Hz", 20.0f, 10000.0f, 1000.0f),
+        continuousSpec (crossover3Index, "Crossover 3", "Hz", 20.0f, 10000.0f, 7000.0f),
+        continuousSpec (mixIndex, "Mix", "", 0.0f, 1.0f, 1.0f),
+        continuousSpec (gainBand1Index, "Gain Band 1", "dB", -36.0f, 36.0f, 0.0f),
+        continuousSpec (gainBand2Index, "Gain Band 2", "dB", -36.0f, 36.0f, 0.0f),
+        continuousSpec (gainBand3Index, "Gain Band 3", "dB", -36.0f, 36.0f, 0.0f),
+        continuousSpec (gainBand4Index, "Gain Band 4", "dB", -36.0f, 36.0f, 0.0f),
+        continuousSpec (inputGainIndex, "Input Gain", "dB", -36.0f, 36.0f, 0.0f),
+        continuousSpec (outputGainIndex, "Output Gain", "dB", -36.0f, 36.0f, 0.0f),
+    };
+
+    static constexpr int numAmounts = 1;
+    static constexpr std::array<ParameterSpec, numAmounts> amountSpecs {
+        continuousSpec (0, "DIST", "%", 0.0f, 1.0f, 0.0f, "Distortion amount."),
+    };
+
+    Distortion();
+    ~Distortion() override = default;
+
+    void reset() override;
+    void setSampleRate (float rate) override;
+    bool process (float* frame, int numChannels) override;
+
+    /** The band sum of the same crossover, unclipped; bypass changes nothing here. */
+    bool processCompensation (float* frame, int numChannels) override;
+    const float* getData (int& numBytes) const override;
+
+    int getNumAmounts() const override;
+    ParameterSpec getAmountSpec (int index) const override;
+    void setAmount (int index, float value) override;
+    float getAmount (int index) const override;
+
+    int getNumParameters() const override;
+    ParameterSpec getParameterSpec (int index) const override;
+    void setParameter (int index, float normalised) override;
+    float getParameter (int index) const override;
+
+    /** The exponential soft clipper: odd, slope 1 at 0, tending to +-1. */
+    static float clip (float v);
+
+private:
+    friend struct DistortionProbe; // lets the tests look at the networks' designs
+
+    /** Passes the three frequencies to all four networks, so the two paths always split alike. */
+    void updateCrossovers();
+
+    float inputGain = 0.0f;  // dB
+    float outputGain = 0.0f; // dB
+    std::array<float, numBands> bandGains {}; // dB, band 1 lowest
+    float mix = 0.0f;        // 0 dry to 1 wet
+    std::array<float, 3> crossoverFrequencies {};
+    std::array<FourBandCrossover, 2> crossovers;             // process, one per channel
+    std::array<FourBandCrossover, 2> compensationCrossovers; // processCompensation, one per channel
+    float sampleRate = 0.0f;
+    /** The stage parameters, then the DIST amount as last set. */
+    std::array<float, numParameters + numAmounts> parameters {};
+};

@@ -1,0 +1,165 @@
+#include "Limiter.h"
+
+#include <algorithm>
+#include <cmath>
+
+Limiter::Limiter()
+{
+    engine = compressorEngineCreate();
+    // The release given here is replaced by the Release default below.
+    compressorEngineInit (engine, static_cast<int> (sampleRate), lookaheadSeconds, lookaheadSeconds, engineRatio,
+                          engineThreshold, engineKneeDb, engineAttackSeconds, release, 0.0f);
+
+    // -1 is a value no parameter takes, so every default is applied once, in table order.
+    for (int i = 0; i < numParameters; ++i)
+    {
+        parameters[i] = -1.0f;
+        setParameter (i, parameterSpecs[i].normalisedDefault());
+    }
+
+    // Already prepared for 44100 Hz: only the history is cleared.
+    reset();
+}
+
+Limiter::~Limiter()
+{
+    compressorEngineFree (engine);
+}
+
+int Limiter::getLatencySamples() const
+{
+    return engine->maxLookaheadSamples;
+}
+
+void Limiter::reset()
+{
+    meter = 0.0f;
+    reduction.fill (0.0f);
+    compressorEngineReset (engine);
+}
+
+void Limiter::setSampleRate (float rate)
+{
+    if (rate == sampleRate)
+        return;
+    sampleRate = rate;
+    compressorEngineSetSampleRate (engine, static_cast<int> (rate));
+    setRelease (release);
+    reset();
+}
+
+bool Limiter::process (float* frame, int numChannels)
+{
+    if (numChannels < 1 || numChannels > 2)
+        return false;
+
+    if (! bypassed)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const float power = frame[channel] * frame[channel];
+            if (power > 1.0f)
+                meter = std::max (meter, (power - 1.0f) * 0.5f);
+        }
+    }
+
+    const bool stereo = numChannels == 2;
+    float left = frame[0];
+    float right = stereo ? frame[1] : frame[0];
+    float engineMeter = 0.0f; // the limiter reports overshoot, not the engine's reduction
+    compressorEngineProcessFrame (engine, left, right, true, engineMeter);
+    frame[0] = left;
+    if (stereo)
+        frame[1] = right;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        frame[channel] = applyCeiling (frame[channel], reduction[channel]);
+    return true;
+}
+
+bool Limiter::processCompensation (float*, int numChannels)
+{
+    return numChannels >= 1 && numChannels <= 2;
+}
+
+const float* Limiter::getData (int& numBytes) const
+{
+    numBytes = static_cast<int> (sizeof (float)) * numParameters;
+    return parameters.data();
+}
+
+float Limiter::readMeter (int)
+{
+    const float value = meter;
+    meter = 0.0f;
+    return value;
+}
+
+int Limiter::getNumParameters() const
+{
+    return numParameters;
+}
+
+ParameterSpec Limiter::getParameterSpec (int index) const
+{
+    return parameterSpecs[index];
+}
+
+void Limiter::setParameter (int index, float normalised)
+{
+    if (normalised == parameters[index])
+        return;
+    parameters[index] = normalised;
+    const float real = parameterSpecs[index].toReal (normalised);
+    if (index == releaseIndex)
+        setRelease (real);
+    else if (index == thresholdIndex)
+        setThreshold (real);
+}
+
+float Limiter::getParameter (int index) const
+{
+    return parameters[index];
+}
+
+void Limiter::setBypassed (bool shouldBeBypassed)
+{
+    if (shouldBeBypassed == bypassed)
+        return;
+    bypassed = shouldBeBypassed;
+    setThreshold (threshold);
+}
+
+void Limiter::setRelease (float seconds)
+{
+    release = seconds;
+    compressorEngineSetRelease (engine, 2.0f * seconds);
+    ceilingReleaseCoef = std::exp (-std::log (9.0f) / (sampleRate * seconds));
+}
+
+void Limiter::setThreshold (float decibels)
+{
+    threshold = decibels;
+    ceiling = bypassed ? bypassThresholdDb : decibels;
+    quietMagnitude = std::pow (10.0f, ceiling / 20.0f) * 0.99f;
+    engineThreshold = bypassed ? bypassThresholdDb : decibels - engineHeadroomDb;
+    compressorEngineSetThreshold (engine, engineThreshold);
+}
+
+float Limiter::applyCeiling (float sample, float& channelReduction) const
+{
+    const float magnitude = std::fabs (sample);
+    float gainChangeDb = 0.0f;
+    if (! (magnitude < quietMagnitude))
+    {
+        const float levelDb = magnitude > 0.000001f ? 20.0f * std::log10 (magnitude) : -200.0f;
+        gainChangeDb = levelDb >= ceiling ? ceiling - levelDb : 0.0f;
+    }
+
+    // A deeper reduction applies at once; a shallower one only gradually, so no sample passes the ceiling.
+    if (gainChangeDb > channelReduction)
+        gainChangeDb = (1.0f - ceilingReleaseCoef) * gainChangeDb + ceilingReleaseCoef * channelReduction;
+
+    channelReduction = gainChangeDb;
+    return gainChangeDb == 0.0f ? sample : sample * std::pow (10.0f, gainChangeDb / 20.0f);
+}

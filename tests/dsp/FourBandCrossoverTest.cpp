@@ -1,0 +1,189 @@
+#include "FourBandCrossover.h"
+
+#include "FilterMeasurement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace
+{
+    constexpr double untouched = 12345.0; // a coefficient no design produces
+
+    FourBandCrossover crossoverAt (float sampleRate, float f1, float f2, float f3)
+    {
+        FourBandCrossover crossover;
+        crossover.setFrequencies (f1, f2, f3);
+        crossover.setSampleRate (sampleRate);
+        crossover.reset();
+        return crossover;
+    }
+
+    /** Visits every biquad that setFrequencies designed, with the index of its section. */
+    template <typename Visit>
+    void forEachDesignedBiquad (FourBandCrossover& crossover, Visit visit)
+    {
+        for (size_t s = 0; s < crossover.sections.size(); ++s)
+        {
+            for (auto& biquad : crossover.sections[s].lowBiquads)
+                if (biquad.lowPassFrequency != 0.0f)
+                    visit (s, biquad);
+            for (auto& biquad : crossover.sections[s].highBiquads)
+                if (biquad.highPassFrequency != 0.0f)
+                    visit (s, biquad);
+        }
+    }
+}
+
+struct BandSumCase
+{
+    float sampleRate, f1, f2, f3;
+};
+
+class CrossoverBandSumTest : public testing::TestWithParam<BandSumCase> {};
+
+TEST_P (CrossoverBandSumTest, FourBandsAddUpToUnitMagnitude)
+{
+    const auto c = GetParam();
+    const auto frequencies = filter_measurement::logFrequencies (c.sampleRate);
+    const auto decibels = filter_measurement::magnitudesDb (
+        [&] {
+            return [crossover = crossoverAt (c.sampleRate, c.f1, c.f2, c.f3)] (float x) mutable {
+                float b1, b2, b3, b4;
+                crossover.split (x, b1, b2, b3, b4);
+                return b1 + b2 + b3 + b4;
+            };
+        },
+        c.sampleRate, frequencies, 0.3);
+
+    for (size_t i = 0; i < frequencies.size(); ++i)
+        EXPECT_NEAR (decibels[i], 0.0, 0.01) << frequencies[i] << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (OrderedAndUnordered, CrossoverBandSumTest, testing::Values (
+    BandSumCase { 44100.0f, 180.0f, 1000.0f, 6000.0f },
+    BandSumCase { 48000.0f, 100.0f, 1500.0f, 9000.0f },
+    BandSumCase { 96000.0f, 20.0f, 1000.0f, 10000.0f },
+    BandSumCase { 192000.0f, 20.0f, 1000.0f, 20000.0f },
+    BandSumCase { 44100.0f, 6000.0f, 180.0f, 1000.0f },
+    BandSumCase { 48000.0f, 1000.0f, 1000.0f, 1000.0f },
+    BandSumCase { 96000.0f, 10000.0f, 20.0f, 500.0f },
+    BandSumCase { 192000.0f, 9000.0f, 20.0f, 20.0f },
+    BandSumCase { 8000.0f, 100.0f, 1500.0f, 20000.0f },
+    BandSumCase { 22050.0f, 20000.0f, 10000.0f, 2000.0f },
+    BandSumCase { 32000.0f, 10000.0f, 20000.0f, 20000.0f }));
+
+TEST (FourBandCrossover, BandsSplitTheSpectrumAtTheCrossovers)
+{
+    auto crossover = crossoverAt (48000.0f, 200.0f, 2000.0f, 8000.0f);
+    // A tone in the middle of each band comes out mostly in that band.
+    const float tones[] = { 50.0f, 600.0f, 4000.0f, 16000.0f };
+    for (int band = 0; band < 4; ++band)
+    {
+        crossover.reset();
+        double energy[4] = {};
+        for (int n = 0; n < 48000; ++n)
+        {
+            const auto x = static_cast<float> (std::sin (2.0 * std::numbers::pi * tones[band] * n / 48000.0));
+            float b[4];
+            crossover.split (x, b[0], b[1], b[2], b[3]);
+            if (n < 24000)
+                continue; // let the filters settle
+            for (int i = 0; i < 4; ++i)
+                energy[i] += double (b[i]) * b[i];
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            if (i != band)
+            {
+                EXPECT_GT (energy[band], 20.0 * energy[i]) << tones[band] << " Hz in band " << i + 1;
+            }
+        }
+    }
+}
+
+TEST (FourBandCrossover, UnchangedFrequenciesRedesignNothingAndAChangedOneOnlyItsBiquads)
+{
+    auto crossover = crossoverAt (44100.0f, 180.0f, 1000.0f, 6000.0f);
+    forEachDesignedBiquad (crossover, [] (size_t, ButterworthBiquad& biquad) { biquad.b0 = untouched; });
+
+    crossover.setFrequencies (180.0f, 1000.0f, 6000.0f);
+    forEachDesignedBiquad (crossover, [] (size_t, ButterworthBiquad& biquad) { EXPECT_EQ (biquad.b0, untouched); });
+
+    crossover.setFrequencies (180.0f, 1200.0f, 6000.0f);
+    forEachDesignedBiquad (crossover, [] (size_t s, ButterworthBiquad& biquad) {
+        const bool atF2 = s == 1 || s == 4 || s == 6;
+        EXPECT_EQ (biquad.b0 == untouched, ! atF2) << "section " << s;
+    });
+}
+
+TEST (FourBandCrossover, NewRateRedesignsEveryBiquadAsAFreshDesignWould)
+{
+    auto crossover = crossoverAt (44100.0f, 180.0f, 1000.0f, 6000.0f);
+    crossover.setSampleRate (96000.0f);
+    const auto fresh = crossoverAt (96000.0f, 180.0f, 1000.0f, 6000.0f);
+    forEachDesignedBiquad (crossover, [&] (size_t s, ButterworthBiquad& biquad) {
+        const auto& section = fresh.sections[s];
+        const auto& expected = biquad.lowPassFrequency != 0.0f ? section.lowBiquads[0] : section.highBiquads[0];
+        EXPECT_EQ (biquad.a1, expected.a1) << "section " << s;
+        EXPECT_EQ (biquad.a2, expected.a2) << "section " << s;
+        EXPECT_EQ (biquad.b0, expected.b0) << "section " << s;
+        EXPECT_EQ (biquad.k, expected.k) << "section " << s;
+        biquad.b0 = untouched;
+    });
+
+    crossover.setFrequencies (180.0f, 1000.0f, 6000.0f);
+    forEachDesignedBiquad (crossover, [] (size_t, ButterworthBiquad& biquad) { EXPECT_EQ (biquad.b0, untouched); });
+}
+
+TEST (FourBandCrossover, SectionsAreDesignedByTheirRole)
+{
+    const auto crossover = crossoverAt (44100.0f, 100.0f, 1000.0f, 5000.0f);
+    const std::int32_t expectedTypes[] = { 0, 2, 2, 1, 0, 2, 1, 0, 1 };
+    const float lowPassAt[] = { 100.0f, 1000.0f, 5000.0f, 0.0f, 1000.0f, 5000.0f, 0.0f, 5000.0f, 0.0f };
+    const float highPassAt[] = { 0.0f, 1000.0f, 5000.0f, 100.0f, 0.0f, 5000.0f, 1000.0f, 0.0f, 5000.0f };
+    for (size_t s = 0; s < 9; ++s)
+    {
+        EXPECT_EQ (crossover.sections[s].type, expectedTypes[s]) << "section " << s;
+        EXPECT_EQ (crossover.sections[s].lowBiquads[1].lowPassFrequency, lowPassAt[s]) << "section " << s;
+        EXPECT_EQ (crossover.sections[s].highBiquads[1].highPassFrequency, highPassAt[s]) << "section " << s;
+    }
+}
+
+TEST (FourBandCrossover, ResetClearsStateAndKeepsDesigns)
+{
+    auto crossover = crossoverAt (44100.0f, 180.0f, 1000.0f, 6000.0f);
+    auto fresh = crossover;
+    float b[4];
+    for (int n = 0; n < 100; ++n)
+        crossover.split (0.5f, b[0], b[1], b[2], b[3]);
+    crossover.reset();
+
+    float expected[4];
+    crossover.split (0.25f, b[0], b[1], b[2], b[3]);
+    fresh.split (0.25f, expected[0], expected[1], expected[2], expected[3]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (b[i], expected[i]);
+}
+
+TEST (FourBandCrossover, HighestCrossoversStayBoundedAtLowRates)
+{
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (const float sampleRate : { 8000.0f, 22050.0f, 32000.0f })
+    {
+        auto crossover = crossoverAt (sampleRate, 10000.0f, 20000.0f, 20000.0f);
+        float peak = 0.0f;
+        for (int n = 0; n < static_cast<int> (sampleRate); ++n)
+        {
+            float b[4];
+            crossover.split (noise (random), b[0], b[1], b[2], b[3]);
+            for (const float band : b)
+                peak = std::max (peak, std::abs (band));
+        }
+        EXPECT_TRUE (std::isfinite (peak)) << sampleRate << " Hz";
+        EXPECT_LT (peak, 8.0f) << sampleRate << " Hz";
+    }
+}

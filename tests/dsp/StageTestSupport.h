@@ -1,0 +1,68 @@
+#pragma once
+
+#include "DSPModule.h"
+
+#include <cmath>
+#include <cstddef>
+#include <random>
+#include <vector>
+
+/** Small helpers shared by the stage tests. */
+namespace StageTestSupport
+{
+    inline float decibelsToLevel (float decibels) { return std::pow (10.0f, decibels / 20.0f); }
+
+    /** Sets a stage parameter from its real value. */
+    inline void setRealParameter (DSPModule& stage, int index, float real)
+    {
+        stage.setParameter (index, stage.getParameterSpec (index).toNormalised (real));
+    }
+
+    /** Two channels of samples, frame by frame. */
+    struct StereoSignal
+    {
+        std::vector<float> left, right;
+
+        std::size_t size() const { return left.size(); }
+
+        void append (const StereoSignal& other)
+        {
+            left.insert (left.end(), other.left.begin(), other.left.end());
+            right.insert (right.end(), other.right.begin(), other.right.end());
+        }
+    };
+
+    /** The same level on both channels. */
+    inline StereoSignal constant (std::size_t frames, float level)
+    {
+        return { std::vector<float> (frames, level), std::vector<float> (frames, level) };
+    }
+
+    /** Independent uniform noise within +-peak on each channel, the same on every run. */
+    inline StereoSignal noise (std::size_t frames, float peak, unsigned seed)
+    {
+        std::mt19937 generator (seed);
+        std::uniform_real_distribution<float> distribution (-peak, peak);
+        StereoSignal signal { std::vector<float> (frames), std::vector<float> (frames) };
+        for (std::size_t i = 0; i < frames; ++i)
+        {
+            signal.left[i] = distribution (generator);
+            signal.right[i] = distribution (generator);
+        }
+        return signal;
+    }
+
+    /** Runs a signal through a stage frame by frame and returns what comes out. */
+    inline StereoSignal processStereo (DSPModule& stage, const StereoSignal& input)
+    {
+        StereoSignal output = input;
+        for (std::size_t i = 0; i < input.size(); ++i)
+        {
+            float frame[2] = { input.left[i], input.right[i] };
+            stage.process (frame, 2);
+            output.left[i] = frame[0];
+            output.right[i] = frame[1];
+        }
+        return output;
+    }
+}
