@@ -169,7 +169,10 @@ void MasteringAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     // The chain runs here; until it does, the audio passes through unchanged.
 
-    measuring.process (buffer.getArrayOfWritePointers(), numIn, buffer.getNumSamples());
+    std::array<float*, 2> outputChannels {};
+    for (int c = 0; c < std::min (numIn, 2); ++c)
+        outputChannels[static_cast<size_t> (c)] = buffer.getWritePointer (c);
+    measuring.process (outputChannels.data(), std::min (numIn, 2), buffer.getNumSamples());
     collectStageMeters();
 }
 

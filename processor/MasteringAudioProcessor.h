@@ -33,6 +33,7 @@ class MasteringAudioProcessor : public juce::AudioProcessor
 {
 public:
     static constexpr int numStages = StagePresets::numStages;
+    static_assert (numStages == StageSettingsExchange::numStages);
     static constexpr int numGlobalParameters = 12;
     static constexpr int numHostParameters = 22;
     static constexpr int numBands = 4;
@@ -95,11 +96,6 @@ public:
         default preset instead; an invalid stage index is ignored. */
     void loadStagePreset (int stageIndex, int presetIndex);
 
-    /** The identifier of host parameter hostIndex: the index followed by the name ("14LOW MID");
-        in the LV2 build prefixed and without blanks ("p14LOW_MID"), as LV2 symbols must start with a
-        letter and JUCE would otherwise map all single-digit identifiers of one name to the same symbol. */
-    juce::String getParameterIdentifier (int hostIndex, std::string_view name) const;
-
     // Message-thread views, all fixed or copied at construction so that no stage is called.
     const std::vector<ParameterSpec>& getHostParameterSpecs() const noexcept { return hostParameterSpecs; }
     int getStageNumParameters (int stageIndex) const;
@@ -134,6 +130,11 @@ public:
     const DSPModule& getStage (int stageIndex) const { return *stages[static_cast<size_t> (stageIndex)]; }
 
 private:
+    /** The identifier of host parameter hostIndex: the index followed by the name ("14LOW MID");
+        in the LV2 build prefixed and without blanks ("p14LOW_MID"), as LV2 symbols must start with a
+        letter and JUCE would otherwise map all single-digit identifiers of one name to the same symbol. */
+    juce::String getParameterIdentifier (int hostIndex, std::string_view name) const;
+
     /** Audio thread, first thing in a block: applies every stage preset published since the previous block. */
     void applyPublishedStageSettings();
     /** Audio thread, last thing in a block: moves each stage's meter into its atomic for the editor. */

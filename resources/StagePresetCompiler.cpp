@@ -154,7 +154,7 @@ namespace
             if (targets.empty())
                 throw SourceError { "the stage has no parameter '" + std::string (name) + "'" };
 
-            const auto normalised = parseValues (tokens, targets);
+            const auto normalised = parseValues (name, tokens, targets);
             for (size_t k = 0; k < targets.size(); ++k)
                 set (targets[k], normalised[k]);
         }
@@ -174,10 +174,11 @@ namespace
 
     private:
         /** Normalised values for the targets: one per target, or one value shared by all bands. */
-        std::vector<float> parseValues (const std::vector<std::string_view>& tokens, const std::vector<int>& targets) const
+        std::vector<float> parseValues (std::string_view writtenName, const std::vector<std::string_view>& tokens,
+                                        const std::vector<int>& targets) const
         {
             const auto spec = stage.getParameterSpec (targets.front());
-            const std::string name (spec.name);
+            const std::string name (writtenName);
 
             if (tokens[0] == "normalised")
             {
@@ -209,7 +210,7 @@ namespace
             if (reals.size() == 1)
                 reals.resize (targets.size(), reals.front());
             if (reals.size() != targets.size())
-                throw SourceError { "'" + name + "' needs " + std::to_string (targets.size()) + " values" };
+                throw SourceError { "'" + name + "' needs one value or " + std::to_string (targets.size()) };
 
             std::vector<float> normalised;
             for (size_t k = 0; k < targets.size(); ++k)
