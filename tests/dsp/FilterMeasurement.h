@@ -21,6 +21,15 @@ namespace filter_measurement
         return frequencies;
     }
 
+    /** Magnitude of an LR4 low-pass (two Butterworth biquads by the bilinear transform) at a
+        frequency: 1 / (1 + r^4), r the ratio of the prewarped frequencies. Its high-pass is in
+        phase with it and has 1 minus this magnitude. */
+    inline double lr4LowPassMagnitude (double frequency, double crossover, double sampleRate)
+    {
+        const double r = std::tan (std::numbers::pi * frequency / sampleRate) / std::tan (std::numbers::pi * crossover / sampleRate);
+        return 1.0 / (1.0 + r * r * r * r);
+    }
+
     /** Magnitude in dB at each frequency of a filter made by makeFilter (a callable returning a
         float -> float filter), from its impulse response. The impulse is large so that the tiny offset
         the filters feed in for exact zeros stays far below the measurement's resolution. */

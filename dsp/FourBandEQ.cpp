@@ -1,0 +1,163 @@
+#include "FourBandEQ.h"
+
+#include "BiquadDesign.h"
+#include "Levels.h"
+
+FourBandEQ::FourBandEQ()
+{
+    // -1 is a value no parameter takes, so every default is applied once, in table order.
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        parameters[i] = -1.0f;
+        setParameter (static_cast<int> (i), parameterSpecs[i].normalisedDefault());
+    }
+    amounts = { 0.0f, 0.0f }; // BASS and TREBLE at their default, 0
+    reset();
+}
+
+void FourBandEQ::reset()
+{
+    updateAllBands();
+    for (auto& section : sections)
+        section.reset();
+    for (auto& section : compensationSections)
+        section.reset();
+    shelf.reset();
+}
+
+void FourBandEQ::setSampleRate (float rate)
+{
+    sampleRate = rate;
+    shelf.setSampleRate (rate);
+    updateAllBands();
+    reset();
+}
+
+bool FourBandEQ::process (float* frame, int numChannels)
+{
+    if (numChannels > 2)
+        return false;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto channel = static_cast<size_t> (c);
+        float x = sections[channel].step (frame[c]);
+        x = sections[2 + channel].step (x);
+        frame[c] = sections[4 + channel].step (x);
+    }
+    shelf.process (frame, numChannels);
+    return true;
+}
+
+bool FourBandEQ::processCompensation (float* frame, int numChannels)
+{
+    if (numChannels > 2)
+        return false;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto channel = static_cast<size_t> (c);
+        float x = compensationSections[channel].step (frame[c]);
+        x = compensationSections[2 + channel].step (x);
+        x = compensationSections[4 + channel].step (x);
+        frame[c] = shelf.compensationSections[channel].allPass (x);
+    }
+    return true;
+}
+
+const float* FourBandEQ::getData (int& numBytes) const
+{
+    numBytes = static_cast<int> (sizeof (float)) * numParameters;
+    return parameters.data();
+}
+
+void FourBandEQ::setAmount (int index, float value)
+{
+    const auto i = static_cast<size_t> (index);
+    const float amount = value * 2.0f - 1.0f;
+    if (amount == amounts[i])
+        return;
+    amounts[i] = amount;
+    if (index == bassIndex)
+    {
+        bass = amount;
+        updateBand (0);
+        updateBand (1);
+    }
+    else
+    {
+        treble = amount;
+        updateBand (2);
+        updateBand (3);
+    }
+}
+
+float FourBandEQ::getAmount (int index) const
+{
+    return (amounts[static_cast<size_t> (index)] + 1.0f) * 0.5f;
+}
+
+void FourBandEQ::setParameter (int index, float value)
+{
+    const auto i = static_cast<size_t> (index);
+    if (value == parameters[i])
+        return;
+    parameters[i] = value;
+
+    const float real = parameterSpecs[i].toReal (value);
+    const auto band = i / 3;
+    const auto row = i % 3;
+    if (row == 0)
+        frequencies[band] = real;
+    else if (row == 2 || band == 3) // the high shelf has no Q: its second row is its gain
+        gains[band] = real;
+    else
+        qualities[band] = real;
+    updateBand (static_cast<int> (band));
+}
+
+void FourBandEQ::setBypassed (bool shouldBeBypassed)
+{
+    if (shouldBeBypassed == bypassed)
+        return;
+    bypassed = shouldBeBypassed;
+    updateAllBands();
+}
+
+void FourBandEQ::updateBand (int band)
+{
+    const auto b = static_cast<size_t> (band);
+    float amount = bypassed ? 0.0f : (band >= 2 ? treble : bass);
+
+    if (band == 3)
+    {
+        shelf.setFrequency (frequencies[3]);
+        shelf.gain = dbToGain (amount * gains[3]);
+        return;
+    }
+
+    if (band == 0)
+    {
+        coefficients[0] = designShelvingBiquad (sampleRate, frequencies[0], qualities[0], dbToGain (amount * gains[0]));
+        unityCoefficients[0] = designShelvingBiquad (sampleRate, frequencies[0], qualities[0], 1.0f);
+    }
+    else
+    {
+        if (amount < 0.0f)
+            amount = 0.0f;
+        coefficients[b] = designPeakingBiquad (sampleRate, frequencies[b], qualities[b], dbToGain (amount * gains[b]));
+        unityCoefficients[b] = designPeakingBiquad (sampleRate, frequencies[b], qualities[b], 1.0f);
+    }
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        sections[2 * b + channel].setCoefficients (coefficients[b]);
+        compensationSections[2 * b + channel].setCoefficients (unityCoefficients[b]);
+    }
+}
+
+void FourBandEQ::updateAllBands()
+{
+    for (int band = 0; band < 4; ++band)
+        updateBand (band);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "DSPModule.h"
+#include "FourBandCrossover.h"
+
+#include <array>
+#include <cstddef>
+
+/** Stage 3 of the chain: splits mid (L + R) and side (L - R) into four bands at "Low Freq", 1500 Hz
+    and "High Freq", scales the side's low and high bands and the whole side, and the mid by smaller
+    opposite gains. STEREO moves every gain from 0 dB to its set value. Stereo only: any other
+    channel count is refused, in the compensation path too, so that both paths stay alike. */
+class MSStereo : public DSPModule
+{
+public:
+    enum ParameterIndex
+    {
+        sidesGainIndex,
+        highFreqIndex,
+        highGainIndex,
+        lowFreqIndex,
+        lowGainIndex,
+        numParameters
+    };
+
+    static constexpr std::array<ParameterSpec, numParameters> parameterSpecs {
+        continuousSpec (sidesGainIndex, "Sides Gain", "dB", -12.0f, 12.0f, 0.0f, "Side channel gain level"),
+        continuousSpec (highFreqIndex, "High Freq", "Hz", 2000.0f, 20000.0f, 9000.0f, "High shelf split frequency"),
+        continuousSpec (highGainIndex, "High Gain", "dB", -12.0f, 12.0f, 0.0f, "High shelf gain"),
+        continuousSpec (lowFreqIndex, "Low Freq", "Hz", 20.0f, 1000.0f, 100.0f, "Low shelf split frequency"),
+        continuousSpec (lowGainIndex, "Low Gain", "dB", -36.0f, 36.0f, 0.0f, "Low shelf gain"),
+    };
+
+    static constexpr int numAmounts = 1;
+    static constexpr std::array<ParameterSpec, numAmounts> amountSpecs {
+        continuousSpec (0, "STEREO", "%", 0.0f, 1.0f, 0.0f,
+                        "Stereo algoritm amount. This parameter is not neccessary reflecting the stereo spread."),
+    };
+
+    /** The fixed middle crossover, Hz. */
+    static constexpr float middleFrequency = 1500.0f;
+
+    MSStereo();
+
+    /** Clears all four crossovers' memory; designs stay. */
+    void reset() override;
+
+    /** A new rate redesigns every crossover at it, then resets. */
+    void setSampleRate (float rate) override;
+
+    /** Two channels only; any other count is refused with the frame untouched. */
+    bool process (float* frame, int numChannels) override;
+
+    /** Each channel through the all-pass of the three crossovers; two channels only, as process. */
+    bool processCompensation (float* frame, int numChannels) override;
+
+    const float* getData (int& numBytes) const override;
+
+    int getNumAmounts() const override { return numAmounts; }
+    ParameterSpec getAmountSpec (int index) const override { return amountSpecs[static_cast<size_t> (index)]; }
+
+    /** STEREO is used as it comes, 0 to 1; a gain change redesigns nothing. */
+    void setAmount (int index, float value) override;
+    float getAmount (int index) const override { return parameters[numParameters + static_cast<size_t> (index)]; }
+
+    int getNumParameters() const override { return numParameters; }
+    ParameterSpec getParameterSpec (int index) const override { return parameterSpecs[static_cast<size_t> (index)]; }
+
+    /** Stores the value and applies its real value; only the two frequencies redesign the crossovers. */
+    void setParameter (int index, float value) override;
+    float getParameter (int index) const override { return parameters[static_cast<size_t> (index)]; }
+
+protected:
+    // Protected rather than private so that tests can look into the filter networks.
+    std::array<FourBandCrossover, 2> crossovers;             // [0] mid, [1] side
+    std::array<FourBandCrossover, 2> compensationCrossovers; // per channel
+    float lowFreq = 0.0f;                                    // Hz
+    float highFreq = 0.0f;                                   // Hz
+    float lowGain = 0.0f;                                    // dB, side low band
+    float highGain = 0.0f;                                   // dB, side high band
+    float sidesGain = 0.0f;                                  // dB, whole side
+    float amount = 0.0f;                                     // STEREO, 0 to 1
+    float sampleRate = 0.0f;                                 // Hz
+    std::array<float, numParameters + numAmounts> parameters {}; // the stage parameters, then STEREO
+
+private:
+    /** Designs all four crossovers at the current frequencies; unchanged ones redesign nothing. */
+    void updateCrossovers();
+};
