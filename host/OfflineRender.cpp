@@ -4,7 +4,7 @@
 
 namespace OfflineRender
 {
-    juce::AudioBuffer<float> render (juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input,
+    juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
                                      double sampleRate, int blockSize)
     {
         const int numChannels = input.getNumChannels();
@@ -16,8 +16,7 @@ namespace OfflineRender
         plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
 
         plugin.setNonRealtime (true);
-        plugin.prepareToPlay (sampleRate, blockSize);
-        PluginLoading::deliverPendingMessages();
+        PluginLoading::prepareToPlay (plugin, sampleRate, blockSize);
         const int latency = plugin.getLatencySamples();
 
         const int inputLength = input.getNumSamples();
@@ -31,7 +30,7 @@ namespace OfflineRender
             block.setSize (numChannels, frames, false, false, true);
             block.clear();
             const int available = std::clamp (inputLength - position, 0, frames);
-            for (int c = 0; c < numChannels; ++c)
+            for (int c = 0; c < numChannels && available > 0; ++c)
                 block.copyFrom (c, 0, input, c, position, available);
 
             plugin.processBlock (block, midi);

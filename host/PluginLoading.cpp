@@ -23,9 +23,10 @@ namespace PluginLoading
         return format.createInstanceFromDescription (*descriptions.getFirst(), sampleRate, blockSize, error);
     }
 
-    void deliverPendingMessages()
+    void prepareToPlay (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
     {
-        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
-            messageManager->runDispatchLoopUntil (20);
+        plugin.prepareToPlay (sampleRate, blockSize);
+        plugin.releaseResources();
+        plugin.prepareToPlay (sampleRate, blockSize);
     }
 }

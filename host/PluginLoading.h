@@ -11,7 +11,9 @@ namespace PluginLoading
     std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
                                                          juce::String& error);
 
-    /** Lets the plug-in's pending notifications arrive, as a host's message loop would: a VST3
-        plug-in announces a new latency asynchronously after it is activated. */
-    void deliverPendingMessages();
+    /** Prepares the plug-in to play, so that its latency as read afterwards is the one it reports
+        for this rate. JUCE's VST3 host reads the latency just before it activates the plug-in, which
+        prepares only then, and learns of a change later through its message loop; activating twice
+        makes the second read come after the plug-in has prepared. */
+    void prepareToPlay (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
 }

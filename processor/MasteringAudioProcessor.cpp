@@ -34,7 +34,10 @@ MasteringAudioProcessor::MasteringAudioProcessor()
       stageSettings (stageParameterCounts)
 {
     for (size_t s = 0; s < stages.size(); ++s)
-        jassert (stageParameterCounts[s] <= maxStageParameters && stageSettings.getNumValues ((int) s) == stageParameterCounts[s]);
+    {
+        jassert (stageParameterCounts[s] <= maxStageParameters);
+        jassert (stageSettings.getNumValues (static_cast<int> (s)) == stageParameterCounts[s]);
+    }
 
     measuring.init (44100.0, static_cast<double> (0.2f));
 
@@ -77,29 +80,12 @@ MasteringAudioProcessor::MasteringAudioProcessor()
         const auto& spec = globalParameterSpecs[static_cast<size_t> (m)];
         if (m < 3)
             gainSmoothers[static_cast<size_t> (m)]->setValue (dbToGain (spec.toFloat (spec.defaultValue)));
-
-        auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { getParameterIdentifier (m, spec.name), 1 },
-                                                                      juce::String (spec.name.data(), spec.name.size()),
-                                                                      juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                                      spec.normalisedDefault());
-        hostParameters[static_cast<size_t> (m)] = parameter.get();
-        addParameter (parameter.release());
+        addHostParameter (m, spec);
     }
 
     for (auto* stage : stages)
-    {
         for (int k = 0; k < stage->getNumAmounts(); ++k)
-        {
-            const auto spec = stage->getAmountSpec (k);
-            const int index = stage->getFirstAmountIndex() + k;
-            auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { getParameterIdentifier (index, spec.name), 1 },
-                                                                          juce::String (spec.name.data(), spec.name.size()),
-                                                                          juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                                          spec.normalisedDefault());
-            hostParameters[static_cast<size_t> (index)] = parameter.get();
-            addParameter (parameter.release());
-        }
-    }
+            addHostParameter (stage->getFirstAmountIndex() + k, stage->getAmountSpec (k));
 
     for (size_t s = 0; s < stages.size(); ++s)
     {
@@ -257,6 +243,16 @@ void MasteringAudioProcessor::loadStagePreset (int stageIndex, int presetIndex)
     for (int i = 0; i < stageParameterCounts[stage]; ++i)
         values[static_cast<size_t> (i)] = StageSettingsData::readValue (choice.data, i);
     stageSettings.publish (stageIndex, values.data());
+}
+
+void MasteringAudioProcessor::addHostParameter (int hostIndex, const ParameterSpec& spec)
+{
+    auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { getParameterIdentifier (hostIndex, spec.name), 1 },
+                                                                  juce::String (spec.name.data(), spec.name.size()),
+                                                                  juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                                  spec.normalisedDefault());
+    hostParameters[static_cast<size_t> (hostIndex)] = parameter.get();
+    addParameter (parameter.release());
 }
 
 juce::String MasteringAudioProcessor::getParameterIdentifier (int hostIndex, std::string_view name) const

@@ -22,6 +22,18 @@
 #include <atomic>
 #include <vector>
 
+namespace BypassSwitches
+{
+    inline constexpr std::array<std::string_view, 2> valueNames { "OFF", "ON" };
+
+    /** A two-state switch parameter, 0 (OFF) or 1 (ON), default OFF. */
+    constexpr ParameterSpec spec (std::int32_t index, std::string_view helpText)
+    {
+        return { index, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1),
+                 ParameterBound::integer (0), "BYPASS", "", helpText, valueNames };
+    }
+}
+
 /** The plug-in's audio processor: owns the eight stages, the measuring and the gain ramps, and
     publishes the 22 host parameters.
 
@@ -42,22 +54,20 @@ public:
     /** Meters per stage index: the two compressors and the limiter have one, the multiband one per band. */
     static constexpr std::array<int, numStages> stageMeterCounts { 0, 1, 4, 0, 0, 1, 0, 1 };
 
-    static constexpr std::array<std::string_view, 2> switchValueNames { "OFF", "ON" };
-
     /** Input, output and add gain, then the bypass switches of everything and of stages 0 to 7. */
     static constexpr std::array<ParameterSpec, numGlobalParameters> globalParameterSpecs {
         continuousSpec (0, "INPUT", "dB", -80.0f, 18.0f, 0.0f, "Input gain level. A green indicator equals a good input signal."),
         continuousSpec (1, "OUTPUT", "dB", -80.0f, 18.0f, 0.0f, "Output gain level (pre limiter)."),
         continuousSpec (2, "GAIN", "dB", -80.0f, 12.0f, -80.0f, "Add compression/dist gain level."),
-        ParameterSpec { 3, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses everything.", switchValueNames },
-        ParameterSpec { 4, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the HP filter.", switchValueNames },
-        ParameterSpec { 5, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the pre compressor.", switchValueNames },
-        ParameterSpec { 6, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the multiband compressor.", switchValueNames },
-        ParameterSpec { 7, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the stereo module.", switchValueNames },
-        ParameterSpec { 8, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the eq.", switchValueNames },
-        ParameterSpec { 9, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the limiter.", switchValueNames },
-        ParameterSpec { 10, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the distortion module.", switchValueNames },
-        ParameterSpec { 11, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1), ParameterBound::integer (0), "BYPASS", "", "Bypasses the add compressor.", switchValueNames },
+        BypassSwitches::spec (3, "Bypasses everything."),
+        BypassSwitches::spec (4, "Bypasses the HP filter."),
+        BypassSwitches::spec (5, "Bypasses the pre compressor."),
+        BypassSwitches::spec (6, "Bypasses the multiband compressor."),
+        BypassSwitches::spec (7, "Bypasses the stereo module."),
+        BypassSwitches::spec (8, "Bypasses the eq."),
+        BypassSwitches::spec (9, "Bypasses the limiter."),
+        BypassSwitches::spec (10, "Bypasses the distortion module."),
+        BypassSwitches::spec (11, "Bypasses the add compressor."),
     };
 
     MasteringAudioProcessor();
@@ -134,6 +144,9 @@ private:
         in the LV2 build prefixed and without blanks ("p14LOW_MID"), as LV2 symbols must start with a
         letter and JUCE would otherwise map all single-digit identifiers of one name to the same symbol. */
     juce::String getParameterIdentifier (int hostIndex, std::string_view name) const;
+
+    /** Creates and registers host parameter hostIndex (range 0 to 1, the record's normalised default). */
+    void addHostParameter (int hostIndex, const ParameterSpec& spec);
 
     /** Audio thread, first thing in a block: applies every stage preset published since the previous block. */
     void applyPublishedStageSettings();

@@ -105,14 +105,12 @@ TEST_F (BuiltPluginTest, GivesTheFixedAnswers)
 
 TEST_F (BuiltPluginTest, ReportsTheLookaheadOfTheMainPathAsLatency)
 {
-    plugin->prepareToPlay (44100.0, 512);
-    PluginLoading::deliverPendingMessages();
+    PluginLoading::prepareToPlay (*plugin, 44100.0, 512);
     EXPECT_EQ (plugin->getLatencySamples(), 441 + 441 + 133);
     plugin->releaseResources();
 
     plugin->setRateAndBufferSizeDetails (48000.0, 512);
-    plugin->prepareToPlay (48000.0, 512);
-    PluginLoading::deliverPendingMessages();
+    PluginLoading::prepareToPlay (*plugin, 48000.0, 512);
     EXPECT_EQ (plugin->getLatencySamples(), 480 + 480 + 144);
     plugin->releaseResources();
 }

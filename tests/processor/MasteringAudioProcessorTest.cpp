@@ -147,8 +147,9 @@ TEST_F (MasteringAudioProcessorTest, StagesAreNumberedFromTwelveInStageOrder)
 struct LayoutCase
 {
     const char* description;
-    Layout input;
-    Layout output;
+    // Factories rather than sets: test parameters outlive JUCE's leak detector.
+    Layout (*input)();
+    Layout (*output)();
     bool supported;
 };
 
@@ -159,21 +160,21 @@ class LayoutTest : public MasteringAudioProcessorTest, public testing::WithParam
 TEST_P (LayoutTest, InputAndOutputShareOneMonoOrStereoLayout)
 {
     const auto& layout = GetParam();
-    EXPECT_EQ (processor.checkBusesLayoutSupported (busesLayout (layout.input, layout.output)), layout.supported);
-    EXPECT_EQ (processor.setBusesLayout (busesLayout (layout.input, layout.output)), layout.supported);
+    EXPECT_EQ (processor.checkBusesLayoutSupported (busesLayout (layout.input(), layout.output())), layout.supported);
+    EXPECT_EQ (processor.setBusesLayout (busesLayout (layout.input(), layout.output())), layout.supported);
 
-    const auto expected = layout.supported ? layout.input : Layout::stereo();
+    const auto expected = layout.supported ? layout.input() : Layout::stereo();
     EXPECT_EQ (processor.getBusesLayout().getMainInputChannelSet(), expected);
     EXPECT_EQ (processor.getBusesLayout().getMainOutputChannelSet(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, LayoutTest, testing::Values (
-    LayoutCase { "MonoMono", Layout::mono(), Layout::mono(), true },
-    LayoutCase { "StereoStereo", Layout::stereo(), Layout::stereo(), true },
-    LayoutCase { "MonoStereo", Layout::mono(), Layout::stereo(), false },
-    LayoutCase { "StereoMono", Layout::stereo(), Layout::mono(), false },
-    LayoutCase { "SurroundSurround", Layout::create5point1(), Layout::create5point1(), false },
-    LayoutCase { "DisabledDisabled", Layout::disabled(), Layout::disabled(), false }),
+    LayoutCase { "MonoMono", &Layout::mono, &Layout::mono, true },
+    LayoutCase { "StereoStereo", &Layout::stereo, &Layout::stereo, true },
+    LayoutCase { "MonoStereo", &Layout::mono, &Layout::stereo, false },
+    LayoutCase { "StereoMono", &Layout::stereo, &Layout::mono, false },
+    LayoutCase { "SurroundSurround", &Layout::create5point1, &Layout::create5point1, false },
+    LayoutCase { "DisabledDisabled", &Layout::disabled, &Layout::disabled, false }),
     [] (const auto& testCase) { return std::string (testCase.param.description); });
 
 TEST_F (MasteringAudioProcessorTest, StartsWithEnabledStereoBusesNamedInputAndOutput)
