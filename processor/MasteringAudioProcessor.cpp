@@ -4,6 +4,9 @@
 #include "Levels.h"
 #include "StageSettingsData.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
     /** Raises a shared maximum; a reader's concurrent reset to 0 is never overwritten by a smaller value. */
@@ -47,6 +50,8 @@ MasteringAudioProcessor::MasteringAudioProcessor()
         line->clear();
     for (auto* line : addDelayLines)
         line->reset (0);
+    for (auto& line : bypassDelayLines)
+        line = DelayLine::create();
 
     hostParameterSpecs.reserve (numHostParameters);
     for (int i = 0; i < numGlobalParameters; ++i)
@@ -104,6 +109,11 @@ MasteringAudioProcessor::~MasteringAudioProcessor()
         DelayLine::free (line);
         line = nullptr;
     }
+    for (auto*& line : bypassDelayLines)
+    {
+        DelayLine::free (line);
+        line = nullptr;
+    }
 }
 
 const juce::String MasteringAudioProcessor::getName() const
@@ -113,7 +123,14 @@ const juce::String MasteringAudioProcessor::getName() const
 
 void MasteringAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    if (sampleRate == lastSampleRate)
+    const juce::ScopedLock lock (getCallbackLock());
+    prepare (sampleRate);
+}
+
+void MasteringAudioProcessor::prepare (double sampleRate)
+{
+    // Before a host sets a rate the framework reports 0, which no stage can be prepared for.
+    if (sampleRate == lastSampleRate || ! (sampleRate > 0.0))
         return;
 
     lastSampleRate = sampleRate;
@@ -124,6 +141,21 @@ void MasteringAudioProcessor::prepareToPlay (double sampleRate, int)
     int latency = 0;
     for (const auto* stage : mainPath)
         latency += stage->getLatencySamples();
+
+    // A stage's lookahead depends on the rate only, so the alignment changes here and nowhere else.
+    int mainLatency = 0;
+    for (int s = firstMainStage; s < limiterStage; ++s)
+        mainLatency += mainPath[static_cast<size_t> (s)]->getLatencySamples();
+    int addLatency = 0;
+    for (const auto* stage : addPath)
+        addLatency += stage->getLatencySamples();
+    addPathDelay = mainLatency - addLatency;
+    if (addPathDelay > 0 && addDelayLines[0]->delay != addPathDelay)
+        for (auto* line : addDelayLines)
+            line->setDelay (addPathDelay);
+
+    for (auto* line : bypassDelayLines)
+        line->setDelay (latency);
     setLatencySamples (latency);
 }
 
@@ -140,26 +172,134 @@ bool MasteringAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 
 void MasteringAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
+    runChain (buffer, false);
+}
+
+void MasteringAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    runChain (buffer, true);
+}
+
+void MasteringAudioProcessor::runChain (juce::AudioBuffer<float>& buffer, bool hostBypassed)
+{
+    const juce::ScopedNoDenormals noDenormals;
 
     applyPublishedStageSettings();
     for (size_t b = 0; b < bandEnabled.size(); ++b)
         multibandCompressor.bandEnabled[b] = bandEnabled[b].load (std::memory_order_relaxed);
+    const bool solo = addSolo.load (std::memory_order_relaxed);
 
-    prepareToPlay (getSampleRate(), buffer.getNumSamples());
+    prepare (getSampleRate());
 
-    const int numIn = getTotalNumInputChannels();
-    const int numOut = getTotalNumOutputChannels();
+    const int numSamples = buffer.getNumSamples();
+    const int numIn = std::min ({ getTotalNumInputChannels(), buffer.getNumChannels(), maxChannels });
+    const int numOut = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    applyHostParameters();
     for (int c = numIn; c < numOut; ++c)
-        buffer.clear (c, 0, buffer.getNumSamples());
+        buffer.clear (c, 0, numSamples);
 
-    // The chain runs here; until it does, the audio passes through unchanged.
+    std::array<float*, maxChannels> channels {};
+    for (int c = 0; c < numIn; ++c)
+        channels[static_cast<size_t> (c)] = buffer.getWritePointer (c);
 
-    std::array<float*, 2> outputChannels {};
-    for (int c = 0; c < std::min (numIn, 2); ++c)
-        outputChannels[static_cast<size_t> (c)] = buffer.getWritePointer (c);
-    measuring.process (outputChannels.data(), std::min (numIn, 2), buffer.getNumSamples());
+    float blockPeakSquared = 0.0f;
+    for (int i = 0; i < numSamples && numIn > 0; ++i)
+    {
+        const float addGain = addGainSmoother.getNextValue();
+        const float inputGain = inputSmoother.getNextValue();
+        const float outputGain = outputSmoother.getNextValue();
+
+        std::array<float, maxChannels> main {};
+        std::array<float, maxChannels> delayedInput {};
+        for (int c = 0; c < numIn; ++c)
+        {
+            const auto k = static_cast<size_t> (c);
+            // One non-finite sample would leave every filter and envelope not-a-number for good.
+            const float input = std::isfinite (channels[k][i]) ? channels[k][i] : 0.0f;
+            delayedInput[k] = bypassDelayLines[k]->process (input);
+            main[k] = input * inputGain;
+        }
+
+        // The stages are called through their members, not the tables: no virtual dispatch per frame.
+        hpFilter.process (main.data(), numIn);
+
+        for (int c = 0; c < numIn; ++c)
+            blockPeakSquared = std::max (blockPeakSquared, main[static_cast<size_t> (c)] * main[static_cast<size_t> (c)]);
+
+        auto add = main;
+
+        preCompressor.process (main.data(), numIn);
+        multibandCompressor.process (main.data(), numIn);
+        msStereo.process (main.data(), numIn);
+        fourBandEQ.process (main.data(), numIn);
+
+        // Each path gets the other's filter networks at unity gain, so that their phases match.
+        distortion.process (add.data(), numIn);
+        distortion.processCompensation (main.data(), numIn);
+        addCompressor.process (add.data(), numIn);
+        addCompressor.processCompensation (main.data(), numIn);
+
+        preCompressor.processCompensation (add.data(), numIn);
+        multibandCompressor.processCompensation (add.data(), numIn);
+        msStereo.processCompensation (add.data(), numIn);
+        fourBandEQ.processCompensation (add.data(), numIn);
+
+        if (addPathDelay > 0)
+            for (int c = 0; c < numIn; ++c)
+                add[static_cast<size_t> (c)] = addDelayLines[static_cast<size_t> (c)]->process (add[static_cast<size_t> (c)]);
+
+        for (int c = 0; c < numIn; ++c)
+        {
+            const auto k = static_cast<size_t> (c);
+            main[k] = (solo ? add[k] * addGain : main[k] + add[k] * addGain) * outputGain;
+        }
+
+        limiter.process (main.data(), numIn);
+
+        const auto& heard = hostBypassed ? delayedInput : main;
+        for (int c = 0; c < numIn; ++c)
+            channels[static_cast<size_t> (c)][i] = heard[static_cast<size_t> (c)];
+    }
+
+    raiseTo (inputPeakSquared, blockPeakSquared);
+    measuring.process (channels.data(), numIn, numSamples);
     collectStageMeters();
+}
+
+void MasteringAudioProcessor::applyHostParameters()
+{
+    std::array<float, numHostParameters> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        // Hosts can send not-a-number, which the parameter objects keep; it reads as the default.
+        const float value = hostParameters[i]->get();
+        values[i] = std::isfinite (value) ? value : hostParameterSpecs[i].normalisedDefault();
+    }
+
+    const auto switchOn = [&values] (int index) { return values[static_cast<size_t> (index)] >= 0.5f; };
+    const auto gainOf = [&] (int index)
+    {
+        const auto i = static_cast<size_t> (index);
+        return dbToGain (hostParameterSpecs[i].toReal (values[i]));
+    };
+
+    constexpr int bypassAllIndex = 3;
+    constexpr int firstStageBypassIndex = 4;
+    const bool bypassAll = switchOn (bypassAllIndex);
+    inputSmoother.setTarget (bypassAll ? 1.0f : gainOf (0));
+    outputSmoother.setTarget (bypassAll ? 1.0f : gainOf (1));
+    addGainSmoother.setTarget (bypassAll ? 0.0f : gainOf (2));
+
+    // stages holds mainPath then addPath: stage index order, the order of the switches and amounts.
+    int amountIndex = numGlobalParameters;
+    for (int s = 0; s < numStages; ++s)
+    {
+        auto* stage = stages[static_cast<size_t> (s)];
+        stage->setBypassed (bypassAll || switchOn (firstStageBypassIndex + s));
+        for (int a = 0; a < stage->getNumAmounts(); ++a)
+            stage->setAmount (a, values[static_cast<size_t> (amountIndex++)]);
+    }
 }
 
 double MasteringAudioProcessor::getTailLengthSeconds() const

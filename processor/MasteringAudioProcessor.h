@@ -48,6 +48,8 @@ public:
     static constexpr int numBands = 4;
     static constexpr int maxStageParameters = 35;
     static constexpr int maxStageMeters = 4;
+    /** The chain carries at most two channels; any further ones are cleared. */
+    static constexpr int maxChannels = 2;
     /** Meters per stage index: the two compressors and the limiter have one, the multiband one per band. */
     static constexpr std::array<int, numStages> stageMeterCounts { 0, 1, 4, 0, 0, 1, 0, 1 };
 
@@ -72,15 +74,22 @@ public:
 
     const juce::String getName() const override;
 
-    /** Prepares the stages and the measuring for a new rate and reports the latency; a rate already in force changes nothing. */
+    /** Prepares the stages and the measuring for a new rate and reports the latency; a rate already
+        in force changes nothing. Wrappers may call it while no block runs, so it takes the callback lock. */
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
 
     /** Input and output share one layout: mono or stereo. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Runs the chain over the block in place, one frame at a time; the MIDI buffer is ignored. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** Host bypass: the input delayed by the reported latency, so that bypassing never moves the
+        audio in time. The chain keeps running unheard, so that it carries on seamlessly afterwards. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -145,6 +154,15 @@ private:
     /** Creates and registers host parameter hostIndex (range 0 to 1, the record's normalised default). */
     void addHostParameter (int hostIndex, const ParameterSpec& spec);
 
+    /** The work of prepareToPlay, for callers that hold the callback lock already. */
+    void prepare (double sampleRate);
+
+    /** One block through the chain; with hostBypassed the delayed input is written back instead. */
+    void runChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);
+
+    /** Per block: the gain targets, every stage's bypass state and amounts, from the 22 host parameters. */
+    void applyHostParameters();
+
     /** Audio thread, first thing in a block: applies every stage preset published since the previous block. */
     void applyPublishedStageSettings();
     /** Audio thread, last thing in a block: moves each stage's meter into its atomic for the editor. */
@@ -182,6 +200,12 @@ private:
     QMMeasuring measuring;
     std::array<int, numStages> stagePresetIndex { 1, 0, 0, 0, 0, 0, 0, 0 };
     std::atomic<bool> addSolo { false };
+
+    // Audio thread only.
+    /** The add path's alignment delay: the lookahead beside it on the main path less its own. */
+    int addPathDelay = 0;
+    /** Owned; per channel, the input delayed by the latency, heard while the host bypasses the plug-in. */
+    std::array<DelayLine*, 2> bypassDelayLines { nullptr, nullptr };
 
     // Hand-over between the threads and the message thread's own copies.
     std::array<int, numStages> stageParameterCounts {};

@@ -128,6 +128,19 @@ TEST_F (BuiltPluginTest, RendersTheDemoToAFiniteRecordingOfTheSameLength)
     EXPECT_GT (LevelReport::measure (output, 44100.0).loudnessLufs, -60.0);
 }
 
+TEST_F (BuiltPluginTest, HostBypassKeepsTheAudioInTime)
+{
+    // The render takes the reported latency off, so a bypass that delays by it returns the input itself.
+    plugin->getBypassParameter()->setValue (1.0f);
+    const auto input = DemoSignal::make (44100.0, 0.5);
+    const auto output = OfflineRender::render (*plugin, input, 44100.0, 512);
+
+    ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << c << ", " << i;
+}
+
 TEST (DemoSignal, IsAStereoPieceWithHeadroomAtAMixLevel)
 {
     const auto demo = DemoSignal::make (44100.0, 6.0);

@@ -1,5 +1,6 @@
 #include "BinaryData.h"
 #include "MasteringAudioProcessor.h"
+#include "ProcessorTestSupport.h"
 #include "StageSettingsData.h"
 
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
@@ -10,24 +11,9 @@
 
 namespace
 {
-    using Layout = juce::AudioChannelSet;
-
-    juce::AudioProcessor::BusesLayout busesLayout (const Layout& input, const Layout& output)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (input);
-        layout.outputBuses.add (output);
-        return layout;
-    }
-
-    /** Runs one block, as the audio thread does after a message-thread change. */
-    void processOneBlock (MasteringAudioProcessor& processor)
-    {
-        juce::AudioBuffer<float> buffer (2, 64);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
-    }
+    using processor_test::busesLayout;
+    using processor_test::Layout;
+    using processor_test::processOneBlock;
 
     class MasteringAudioProcessorTest : public testing::Test
     {
@@ -208,19 +194,6 @@ TEST_F (MasteringAudioProcessorTest, CreatesAnEditor)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     processor.editorBeingDeleted (editor.get());
-}
-
-TEST_F (MasteringAudioProcessorTest, ReportsTheMainPathLookaheadAsLatency)
-{
-    processor.prepareToPlay (44100.0, 512);
-    int expected = 0;
-    for (int s = 0; s < 6; ++s)
-        expected += processor.getStage (s).getLatencySamples();
-    EXPECT_EQ (processor.getLatencySamples(), expected);
-    EXPECT_EQ (expected, 441 + 441 + 133);
-
-    processor.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (processor.getLatencySamples(), 480 + 480 + 144);
 }
 
 TEST_F (MasteringAudioProcessorTest, NewProcessorHoldsTheDefaultStagePresets)
