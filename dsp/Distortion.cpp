@@ -15,6 +15,7 @@ Distortion::Distortion()
         setParameter (i, parameterSpecs[i].normalisedDefault());
     }
     parameters[numParameters] = amountSpecs[0].normalisedDefault();
+    updateGains();
 
     setSampleRate (44100.0f);
 }
@@ -45,10 +46,9 @@ bool Distortion::process (float* frame, int numChannels)
         return false;
 
     const bool stereo = numChannels == 2;
-    std::array<float, numBands> left;
-    std::array<float, numBands> right;
-    crossovers[0].split (frame[0], left[0], left[1], left[2], left[3]);
-    crossovers[1].split (stereo ? frame[1] : frame[0], right[0], right[1], right[2], right[3]);
+    FourBandCrossover::Bands left;
+    FourBandCrossover::Bands right;
+    FourBandCrossover::splitPair (crossovers[0], crossovers[1], frame[0], stereo ? frame[1] : frame[0], left, right);
 
     const float dryLeft = left[0] + left[1] + left[2] + left[3];
     const float dryRight = right[0] + right[1] + right[2] + right[3];
@@ -60,16 +60,12 @@ bool Distortion::process (float* frame, int numChannels)
         return true;
     }
 
-    const float amount = parameters[numParameters];
-    const float commonGain = dbToGain (amount * inputGain);
     for (int band = 0; band < numBands; ++band)
     {
-        const float drive = dbToGain (amount * bandGains[band]) * commonGain;
-        left[band] = clip (drive * left[band]);
-        right[band] = clip (drive * right[band]);
+        left[band] = clip (drives[band] * left[band]);
+        right[band] = clip (drives[band] * right[band]);
     }
 
-    const float finalGain = dbToGain (amount * outputGain);
     const float wetLeft = left[0] + left[1] + left[2] + left[3];
     const float wetRight = right[0] + right[1] + right[2] + right[3];
     frame[0] = (wetLeft * finalGain) * mix + (1.0f - mix) * dryLeft;
@@ -83,12 +79,19 @@ bool Distortion::processCompensation (float* frame, int numChannels)
     if (numChannels < 1 || numChannels > 2)
         return false;
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    if (numChannels == 2)
     {
-        float band1, band2, band3, band4;
-        compensationCrossovers[channel].split (frame[channel], band1, band2, band3, band4);
-        frame[channel] = band1 + band2 + band3 + band4;
+        FourBandCrossover::Bands left;
+        FourBandCrossover::Bands right;
+        FourBandCrossover::splitPair (compensationCrossovers[0], compensationCrossovers[1], frame[0], frame[1], left, right);
+        frame[0] = left[0] + left[1] + left[2] + left[3];
+        frame[1] = right[0] + right[1] + right[2] + right[3];
+        return true;
     }
+
+    float band1, band2, band3, band4;
+    compensationCrossovers[0].split (frame[0], band1, band2, band3, band4);
+    frame[0] = band1 + band2 + band3 + band4;
     return true;
 }
 
@@ -110,8 +113,10 @@ ParameterSpec Distortion::getAmountSpec (int index) const
 
 void Distortion::setAmount (int index, float value)
 {
-    if (value != parameters[numParameters + index])
-        parameters[numParameters + index] = value;
+    if (value == parameters[numParameters + index])
+        return;
+    parameters[numParameters + index] = value;
+    updateGains();
 }
 
 float Distortion::getAmount (int index) const
@@ -162,6 +167,16 @@ void Distortion::setParameter (int index, float normalised)
         default:
             break;
     }
+    updateGains();
+}
+
+void Distortion::updateGains()
+{
+    const float amount = parameters[numParameters];
+    const float commonGain = dbToGain (amount * inputGain);
+    for (int band = 0; band < numBands; ++band)
+        drives[band] = dbToGain (amount * bandGains[band]) * commonGain;
+    finalGain = dbToGain (amount * outputGain);
 }
 
 float Distortion::getParameter (int index) const

@@ -76,6 +76,8 @@ private:
 
     /** Passes the three frequencies to all four networks, so the two paths always split alike. */
     void updateCrossovers();
+    /** Recomputes the band drives and the final gain from the gains in dB and DIST. */
+    void updateGains();
 
     float inputGain = 0.0f;  // dB
     float outputGain = 0.0f; // dB
@@ -87,4 +89,8 @@ private:
     float sampleRate = 0.0f;
     /** The stage parameters, then the DIST amount as last set. */
     std::array<float, numParameters + numAmounts> parameters {};
+    // The linear gains of the settings above, scaled by DIST; kept in step with them, so that
+    // processing a frame takes exponentials only in the clipper.
+    std::array<float, numBands> drives {};   // band gain times input gain
+    float finalGain = 1.0f;                  // output gain
 };

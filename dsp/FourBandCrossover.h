@@ -13,8 +13,15 @@ struct FourBandCrossover
     /** Designs the nine sections, s0 to s8; unchanged frequencies redesign nothing. */
     void setFrequencies (float f1, float f2, float f3);
 
+    using Bands = std::array<float, 4>;
+
     /** One sample in, four band samples out, lowest band first. */
     void split (float x, float& band1, float& band2, float& band3, float& band4);
+
+    /** One sample into each of two crossovers, each split exactly as split does it; the two
+        independent filter chains run interleaved, so that the processor can overlap them. */
+    static void splitPair (FourBandCrossover& first, FourBandCrossover& second, float x1, float x2,
+                           Bands& bands1, Bands& bands2);
 
     /** Passes a new rate to all 36 biquads, which redesign at it. */
     void setSampleRate (float rate);

@@ -13,6 +13,7 @@ MSStereo::MSStereo()
     }
     parameters[numParameters] = amountSpecs[0].normalisedDefault();
     amount = parameters[numParameters];
+    updateGains();
     setSampleRate (44100.0f);
 }
 
@@ -43,17 +44,14 @@ bool MSStereo::process (float* frame, int numChannels)
 
     const float mid = frame[0] + frame[1];
     const float side = frame[0] - frame[1];
-    float m1, m2, m3, m4, s1, s2, s3, s4;
-    crossovers[0].split (mid, m1, m2, m3, m4);
-    crossovers[1].split (side, s1, s2, s3, s4);
+    FourBandCrossover::Bands m;
+    FourBandCrossover::Bands s;
+    FourBandCrossover::splitPair (crossovers[0], crossovers[1], mid, side, m, s);
+    const auto [m1, m2, m3, m4] = m;
+    const auto [s1, s2, s3, s4] = s;
 
-    // The gain of x dB scaled by the amount; bypass scales every gain to 0 dB.
-    const float scale = bypassed ? 0.0f : amount;
-    const auto gainOf = [scale] (float decibels) { return dbToGain (decibels * scale); };
-
-    const float newSide = (gainOf (lowGain) * s1 + s2 + s3 + gainOf (highGain) * s4) * gainOf (sidesGain);
-    const float newMid = (gainOf (-0.1f * lowGain) * m1 + m2 + m3 + gainOf (-0.37f * highGain) * m4)
-                         * gainOf (-0.37f * sidesGain);
+    const float newSide = (sideLowGain * s1 + s2 + s3 + sideHighGain * s4) * sideGain;
+    const float newMid = (midLowGain * m1 + m2 + m3 + midHighGain * m4) * midGain;
 
     frame[0] = (newSide + newMid) * 0.5f;
     frame[1] = (newMid - newSide) * 0.5f;
@@ -65,12 +63,11 @@ bool MSStereo::processCompensation (float* frame, int numChannels)
     if (numChannels != 2)
         return false;
 
-    for (size_t c = 0; c < 2; ++c)
-    {
-        float b1, b2, b3, b4;
-        compensationCrossovers[c].split (frame[c], b1, b2, b3, b4);
-        frame[c] = b1 + b2 + b3 + b4;
-    }
+    FourBandCrossover::Bands left;
+    FourBandCrossover::Bands right;
+    FourBandCrossover::splitPair (compensationCrossovers[0], compensationCrossovers[1], frame[0], frame[1], left, right);
+    frame[0] = left[0] + left[1] + left[2] + left[3];
+    frame[1] = right[0] + right[1] + right[2] + right[3];
     return true;
 }
 
@@ -87,6 +84,7 @@ void MSStereo::setAmount (int index, float value)
         return;
     parameters[i] = value;
     amount = value;
+    updateGains();
 }
 
 void MSStereo::setParameter (int index, float value)
@@ -107,6 +105,29 @@ void MSStereo::setParameter (int index, float value)
     }
     if (index == highFreqIndex || index == lowFreqIndex)
         updateCrossovers();
+    else
+        updateGains();
+}
+
+void MSStereo::setBypassed (bool shouldBeBypassed)
+{
+    if (shouldBeBypassed == bypassed)
+        return;
+    bypassed = shouldBeBypassed;
+    updateGains();
+}
+
+void MSStereo::updateGains()
+{
+    // The gain of x dB scaled by the amount; bypass scales every gain to 0 dB.
+    const float scale = bypassed ? 0.0f : amount;
+    const auto gainOf = [scale] (float decibels) { return dbToGain (decibels * scale); };
+    sideLowGain = gainOf (lowGain);
+    sideHighGain = gainOf (highGain);
+    sideGain = gainOf (sidesGain);
+    midLowGain = gainOf (-0.1f * lowGain);
+    midHighGain = gainOf (-0.37f * highGain);
+    midGain = gainOf (-0.37f * sidesGain);
 }
 
 void MSStereo::updateCrossovers()

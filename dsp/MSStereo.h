@@ -70,6 +70,9 @@ public:
     void setParameter (int index, float value) override;
     float getParameter (int index) const override { return parameters[static_cast<size_t> (index)]; }
 
+    /** Bypass scales every gain to 0 dB; the crossovers stay in the signal. */
+    void setBypassed (bool shouldBeBypassed) override;
+
 protected:
     // Protected rather than private so that tests can look into the filter networks.
     std::array<FourBandCrossover, 2> crossovers;             // [0] mid, [1] side
@@ -82,8 +85,18 @@ protected:
     float amount = 0.0f;                                     // STEREO, 0 to 1
     float sampleRate = 0.0f;                                 // Hz
     std::array<float, numParameters + numAmounts> parameters {}; // the stage parameters, then STEREO
+    // The linear gains of the settings above, scaled by the amount; kept in step with them, so
+    // that processing a frame takes no exponential.
+    float sideLowGain = 1.0f;
+    float sideHighGain = 1.0f;
+    float sideGain = 1.0f;
+    float midLowGain = 1.0f;
+    float midHighGain = 1.0f;
+    float midGain = 1.0f;
 
 private:
     /** Designs all four crossovers at the current frequencies; unchanged ones redesign nothing. */
     void updateCrossovers();
+    /** Recomputes the six linear gains from the gains in dB, the amount and the bypass state. */
+    void updateGains();
 };

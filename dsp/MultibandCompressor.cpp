@@ -68,10 +68,9 @@ bool MultibandCompressor::process (float* frame, int numChannels)
         return false;
 
     const bool stereo = numChannels == 2;
-    std::array<float, numBands> left;
-    std::array<float, numBands> right;
-    crossovers[0].split (frame[0], left[0], left[1], left[2], left[3]);
-    crossovers[1].split (stereo ? frame[1] : frame[0], right[0], right[1], right[2], right[3]);
+    FourBandCrossover::Bands left;
+    FourBandCrossover::Bands right;
+    FourBandCrossover::splitPair (crossovers[0], crossovers[1], frame[0], stereo ? frame[1] : frame[0], left, right);
 
     float outLeft = 0.0f;
     float outRight = 0.0f;
@@ -100,12 +99,19 @@ bool MultibandCompressor::processCompensation (float* frame, int numChannels)
     if (numChannels < 1 || numChannels > 2)
         return false;
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    if (numChannels == 2)
     {
-        float band1, band2, band3, band4;
-        compensationCrossovers[channel].split (frame[channel], band1, band2, band3, band4);
-        frame[channel] = band1 + band2 + band3 + band4;
+        FourBandCrossover::Bands left;
+        FourBandCrossover::Bands right;
+        FourBandCrossover::splitPair (compensationCrossovers[0], compensationCrossovers[1], frame[0], frame[1], left, right);
+        frame[0] = left[0] + left[1] + left[2] + left[3];
+        frame[1] = right[0] + right[1] + right[2] + right[3];
+        return true;
     }
+
+    float band1, band2, band3, band4;
+    compensationCrossovers[0].split (frame[0], band1, band2, band3, band4);
+    frame[0] = band1 + band2 + band3 + band4;
     return true;
 }
 

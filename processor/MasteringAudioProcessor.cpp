@@ -229,21 +229,24 @@ void MasteringAudioProcessor::runChain (juce::AudioBuffer<float>& buffer, bool h
 
         auto add = main;
 
-        preCompressor.process (main.data(), numIn);
-        multibandCompressor.process (main.data(), numIn);
-        msStereo.process (main.data(), numIn);
-        fourBandEQ.process (main.data(), numIn);
-
         // Each path gets the other's filter networks at unity gain, so that their phases match.
+        // The two paths never meet before the mix, so the order of their calls is free: each
+        // main-path stage is followed by its compensation of the add frame, independent work that
+        // the processor overlaps with the stage's own.
         distortion.process (add.data(), numIn);
-        distortion.processCompensation (main.data(), numIn);
         addCompressor.process (add.data(), numIn);
-        addCompressor.processCompensation (main.data(), numIn);
 
+        preCompressor.process (main.data(), numIn);
         preCompressor.processCompensation (add.data(), numIn);
+        multibandCompressor.process (main.data(), numIn);
         multibandCompressor.processCompensation (add.data(), numIn);
+        msStereo.process (main.data(), numIn);
         msStereo.processCompensation (add.data(), numIn);
+        fourBandEQ.process (main.data(), numIn);
         fourBandEQ.processCompensation (add.data(), numIn);
+
+        distortion.processCompensation (main.data(), numIn);
+        addCompressor.processCompensation (main.data(), numIn);
 
         if (addPathDelay > 0)
             for (int c = 0; c < numIn; ++c)
