@@ -80,18 +80,9 @@ bool Distortion::processCompensation (float* frame, int numChannels)
         return false;
 
     if (numChannels == 2)
-    {
-        FourBandCrossover::Bands left;
-        FourBandCrossover::Bands right;
-        FourBandCrossover::splitPair (compensationCrossovers[0], compensationCrossovers[1], frame[0], frame[1], left, right);
-        frame[0] = left[0] + left[1] + left[2] + left[3];
-        frame[1] = right[0] + right[1] + right[2] + right[3];
-        return true;
-    }
-
-    float band1, band2, band3, band4;
-    compensationCrossovers[0].split (frame[0], band1, band2, band3, band4);
-    frame[0] = band1 + band2 + band3 + band4;
+        FourBandCrossover::bandSumPair (compensationCrossovers[0], compensationCrossovers[1], frame[0], frame[1]);
+    else
+        frame[0] = compensationCrossovers[0].bandSum (frame[0]);
     return true;
 }
 

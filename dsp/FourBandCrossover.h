@@ -18,10 +18,29 @@ struct FourBandCrossover
     /** One sample in, four band samples out, lowest band first. */
     void split (float x, float& band1, float& band2, float& band3, float& band4);
 
+    /** One sample through the split, bands summed again: the cascade of the three all-passes,
+        which compensation paths give the other path of the chain. */
+    float bandSum (float x)
+    {
+        float band1, band2, band3, band4;
+        split (x, band1, band2, band3, band4);
+        return band1 + band2 + band3 + band4;
+    }
+
     /** One sample into each of two crossovers, each split exactly as split does it; the two
         independent filter chains run interleaved, so that the processor can overlap them. */
     static void splitPair (FourBandCrossover& first, FourBandCrossover& second, float x1, float x2,
                            Bands& bands1, Bands& bands2);
+
+    /** bandSum of two crossovers at once, in place, each exactly as bandSum gives it. */
+    static void bandSumPair (FourBandCrossover& first, FourBandCrossover& second, float& x1, float& x2)
+    {
+        Bands bands1;
+        Bands bands2;
+        splitPair (first, second, x1, x2, bands1, bands2);
+        x1 = bands1[0] + bands1[1] + bands1[2] + bands1[3];
+        x2 = bands2[0] + bands2[1] + bands2[2] + bands2[3];
+    }
 
     /** Passes a new rate to all 36 biquads, which redesign at it. */
     void setSampleRate (float rate);

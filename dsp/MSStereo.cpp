@@ -63,11 +63,7 @@ bool MSStereo::processCompensation (float* frame, int numChannels)
     if (numChannels != 2)
         return false;
 
-    FourBandCrossover::Bands left;
-    FourBandCrossover::Bands right;
-    FourBandCrossover::splitPair (compensationCrossovers[0], compensationCrossovers[1], frame[0], frame[1], left, right);
-    frame[0] = left[0] + left[1] + left[2] + left[3];
-    frame[1] = right[0] + right[1] + right[2] + right[3];
+    FourBandCrossover::bandSumPair (compensationCrossovers[0], compensationCrossovers[1], frame[0], frame[1]);
     return true;
 }
 

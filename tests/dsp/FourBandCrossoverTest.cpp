@@ -187,3 +187,36 @@ TEST (FourBandCrossover, HighestCrossoversStayBoundedAtLowRates)
         EXPECT_LT (peak, 8.0f) << sampleRate << " Hz";
     }
 }
+
+TEST (FourBandCrossover, PairsSplitAndSumEachCrossoverExactlyAsAloneBitForBit)
+{
+    // Two designs apart, and signals with runs of exact zeros, where the sections' guard acts.
+    FourBandCrossover alone[2] = { crossoverAt (44100.0f, 180.0f, 1000.0f, 6000.0f), crossoverAt (44100.0f, 90.0f, 2500.0f, 9000.0f) };
+    FourBandCrossover paired[2] = { alone[0], alone[1] };
+    FourBandCrossover summedAlone[2] = { alone[0], alone[1] };
+    FourBandCrossover summedPaired[2] = { alone[0], alone[1] };
+    std::minstd_rand random (11);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float x1 = (i / 1000) % 3 == 0 ? 0.0f : noise (random);
+        const float x2 = (i / 700) % 4 == 0 ? 0.0f : 0.5f * std::sin (0.01f * static_cast<float> (i));
+
+        FourBandCrossover::Bands expected1;
+        FourBandCrossover::Bands expected2;
+        alone[0].split (x1, expected1[0], expected1[1], expected1[2], expected1[3]);
+        alone[1].split (x2, expected2[0], expected2[1], expected2[2], expected2[3]);
+        FourBandCrossover::Bands bands1;
+        FourBandCrossover::Bands bands2;
+        FourBandCrossover::splitPair (paired[0], paired[1], x1, x2, bands1, bands2);
+        ASSERT_EQ (bands1, expected1) << "sample " << i;
+        ASSERT_EQ (bands2, expected2) << "sample " << i;
+
+        float y1 = x1;
+        float y2 = x2;
+        FourBandCrossover::bandSumPair (summedPaired[0], summedPaired[1], y1, y2);
+        ASSERT_EQ (y1, summedAlone[0].bandSum (x1)) << "sample " << i;
+        ASSERT_EQ (y2, summedAlone[1].bandSum (x2)) << "sample " << i;
+    }
+}
