@@ -16,6 +16,15 @@ struct FourBandCrossover
     /** One sample in, four band samples out, lowest band first. */
     void split (float x, float& band1, float& band2, float& band3, float& band4);
 
+    /** One sample through the split, bands summed again: the cascade of the three all-passes,
+        which compensation paths give the other path of the chain. */
+    float bandSum (float x)
+    {
+        float band1, band2, band3, band4;
+        split (x, band1, band2, band3, band4);
+        return band1 + band2 + band3 + band4;
+    }
+
     /** Passes a new rate to all 36 biquads, which redesign at it. */
     void setSampleRate (float rate);
 

@@ -66,11 +66,7 @@ bool MSStereo::processCompensation (float* frame, int numChannels)
         return false;
 
     for (size_t c = 0; c < 2; ++c)
-    {
-        float b1, b2, b3, b4;
-        compensationCrossovers[c].split (frame[c], b1, b2, b3, b4);
-        frame[c] = b1 + b2 + b3 + b4;
-    }
+        frame[c] = compensationCrossovers[c].bandSum (frame[c]);
     return true;
 }
 

@@ -101,11 +101,7 @@ bool MultibandCompressor::processCompensation (float* frame, int numChannels)
         return false;
 
     for (int channel = 0; channel < numChannels; ++channel)
-    {
-        float band1, band2, band3, band4;
-        compensationCrossovers[channel].split (frame[channel], band1, band2, band3, band4);
-        frame[channel] = band1 + band2 + band3 + band4;
-    }
+        frame[channel] = compensationCrossovers[channel].bandSum (frame[channel]);
     return true;
 }
 

@@ -38,9 +38,8 @@ namespace OfflineRender
 
             // Frame f of the block is output frame position + f - latency.
             const int first = std::max (0, latency - position);
-            const int last = std::min (frames, inputLength + latency - position);
-            for (int c = 0; c < numChannels && first < last; ++c)
-                output.copyFrom (c, position + first - latency, block, c, first, last - first);
+            for (int c = 0; c < numChannels && first < frames; ++c)
+                output.copyFrom (c, position + first - latency, block, c, first, frames - first);
         }
 
         plugin.releaseResources();

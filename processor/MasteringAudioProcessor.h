@@ -23,16 +23,13 @@
 #include <atomic>
 #include <vector>
 
-namespace BypassSwitches
-{
-    inline constexpr std::array<std::string_view, 2> valueNames { "OFF", "ON" };
+inline constexpr std::array<std::string_view, 2> switchValueNames { "OFF", "ON" };
 
-    /** A two-state switch parameter, 0 (OFF) or 1 (ON), default OFF. */
-    constexpr ParameterSpec spec (std::int32_t index, std::string_view helpText)
-    {
-        return { index, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1),
-                 ParameterBound::integer (0), "BYPASS", "", helpText, valueNames };
-    }
+/** A BYPASS switch record: a two-state parameter, 0 (OFF) or 1 (ON), default OFF. */
+constexpr ParameterSpec bypassSwitch (std::int32_t index, std::string_view helpText)
+{
+    return { index, ParameterSpec::switchValued, ParameterBound::integer (0), ParameterBound::integer (1),
+             ParameterBound::integer (0), "BYPASS", "", helpText, switchValueNames };
 }
 
 /** The plug-in's audio processor: owns the eight stages, the measuring and the gain ramps, and
@@ -60,15 +57,15 @@ public:
         continuousSpec (0, "INPUT", "dB", -80.0f, 18.0f, 0.0f, "Input gain level. A green indicator equals a good input signal."),
         continuousSpec (1, "OUTPUT", "dB", -80.0f, 18.0f, 0.0f, "Output gain level (pre limiter)."),
         continuousSpec (2, "GAIN", "dB", -80.0f, 12.0f, -80.0f, "Add compression/dist gain level."),
-        BypassSwitches::spec (3, "Bypasses everything."),
-        BypassSwitches::spec (4, "Bypasses the HP filter."),
-        BypassSwitches::spec (5, "Bypasses the pre compressor."),
-        BypassSwitches::spec (6, "Bypasses the multiband compressor."),
-        BypassSwitches::spec (7, "Bypasses the stereo module."),
-        BypassSwitches::spec (8, "Bypasses the eq."),
-        BypassSwitches::spec (9, "Bypasses the limiter."),
-        BypassSwitches::spec (10, "Bypasses the distortion module."),
-        BypassSwitches::spec (11, "Bypasses the add compressor."),
+        bypassSwitch (3, "Bypasses everything."),
+        bypassSwitch (4, "Bypasses the HP filter."),
+        bypassSwitch (5, "Bypasses the pre compressor."),
+        bypassSwitch (6, "Bypasses the multiband compressor."),
+        bypassSwitch (7, "Bypasses the stereo module."),
+        bypassSwitch (8, "Bypasses the eq."),
+        bypassSwitch (9, "Bypasses the limiter."),
+        bypassSwitch (10, "Bypasses the distortion module."),
+        bypassSwitch (11, "Bypasses the add compressor."),
     };
 
     MasteringAudioProcessor();

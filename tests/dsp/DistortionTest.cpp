@@ -1,7 +1,7 @@
 #include "Distortion.h"
 
 #include "FilterMeasurement.h"
-#include "FourBandCrossover.h"
+#include "CrossoverTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@ struct DistortionProbe
         return { &stage.crossovers[0], &stage.crossovers[1], &stage.compensationCrossovers[0], &stage.compensationCrossovers[1] };
     }
 };
+
+using namespace CrossoverTestSupport;
 
 namespace
 {
@@ -44,21 +46,7 @@ namespace
             setReal (stage, index, index % 2 == 0 ? 36.0f : -36.0f);
     }
 
-    FourBandCrossover referenceCrossover (float sampleRate, float f1, float f2, float f3)
-    {
-        FourBandCrossover crossover;
-        crossover.setFrequencies (f1, f2, f3);
-        crossover.setSampleRate (sampleRate);
-        crossover.reset();
-        return crossover;
-    }
 
-    float bandSum (FourBandCrossover& crossover, float x)
-    {
-        float band1, band2, band3, band4;
-        crossover.split (x, band1, band2, band3, band4);
-        return band1 + band2 + band3 + band4;
-    }
 
     std::vector<float> noise (std::size_t frames, float peak, unsigned seed)
     {
@@ -70,21 +58,7 @@ namespace
         return samples;
     }
 
-    template <typename Visit>
-    void forEachDesignedBiquad (FourBandCrossover& crossover, Visit visit)
-    {
-        for (std::size_t s = 0; s < crossover.sections.size(); ++s)
-        {
-            for (auto& biquad : crossover.sections[s].lowBiquads)
-                if (biquad.lowPassFrequency != 0.0f)
-                    visit (s, biquad);
-            for (auto& biquad : crossover.sections[s].highBiquads)
-                if (biquad.highPassFrequency != 0.0f)
-                    visit (s, biquad);
-        }
-    }
 
-    constexpr double untouched = 12345.0; // a coefficient no design produces
 }
 
 TEST (Distortion, NewStageHoldsTheNormalisedDefaults)
@@ -240,8 +214,8 @@ TEST_P (DistortionNeutralTest, NeutralOutputIsTheDryBandSumAndEqualsTheCompensat
         float other[2] = { inputLeft[i], inputRight[i] };
         ASSERT_TRUE (stage.process (frame, 2));
         ASSERT_TRUE (stage.processCompensation (other, 2));
-        ASSERT_EQ (frame[0], bandSum (left, inputLeft[i])) << "frame " << i;
-        ASSERT_EQ (frame[1], bandSum (right, inputRight[i])) << "frame " << i;
+        ASSERT_EQ (frame[0], left.bandSum (inputLeft[i])) << "frame " << i;
+        ASSERT_EQ (frame[1], right.bandSum (inputRight[i])) << "frame " << i;
         ASSERT_EQ (frame[0], other[0]) << "frame " << i;
         ASSERT_EQ (frame[1], other[1]) << "frame " << i;
     }
@@ -263,7 +237,7 @@ TEST (Distortion, DistZeroIsNotNeutral)
     {
         float frame[2] = { sample, sample };
         stage.process (frame, 2);
-        largestDifference = std::max (largestDifference, std::abs (frame[0] - bandSum (reference, sample)));
+        largestDifference = std::max (largestDifference, std::abs (frame[0] - reference.bandSum (sample)));
     }
     EXPECT_GT (largestDifference, 0.05f);
 }

@@ -1,6 +1,6 @@
 #include "MultibandCompressor.h"
 
-#include "FourBandCrossover.h"
+#include "CrossoverTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@ struct MultibandCompressorProbe
         return { &stage.crossovers[0], &stage.crossovers[1], &stage.compensationCrossovers[0], &stage.compensationCrossovers[1] };
     }
 };
+
+using namespace CrossoverTestSupport;
 
 namespace
 {
@@ -49,14 +51,6 @@ namespace
     }
 
     /** A crossover designed as a new stage designs its networks. */
-    FourBandCrossover referenceCrossover (float sampleRate, float f1 = 180.0f, float f2 = 1000.0f, float f3 = 6000.0f)
-    {
-        FourBandCrossover crossover;
-        crossover.setFrequencies (f1, f2, f3);
-        crossover.setSampleRate (sampleRate);
-        crossover.reset();
-        return crossover;
-    }
 
     /** The frequency a stage applies for a real value, after its trip through the normalised value. */
     float applied (int index, float real)
@@ -65,12 +59,6 @@ namespace
         return spec.toReal (spec.toNormalised (real));
     }
 
-    float bandSum (FourBandCrossover& crossover, float x)
-    {
-        float band1, band2, band3, band4;
-        crossover.split (x, band1, band2, band3, band4);
-        return band1 + band2 + band3 + band4;
-    }
 
     /** Two channels of samples, frame by frame. */
     struct Stereo
@@ -109,13 +97,13 @@ namespace
     /** The input through a crossover all-pass per channel, delayed by latency frames. */
     Stereo delayedAllPass (const Stereo& input, float sampleRate, int latency)
     {
-        auto left = referenceCrossover (sampleRate);
-        auto right = referenceCrossover (sampleRate);
+        auto left = referenceCrossover (sampleRate, 180.0f, 1000.0f, 6000.0f);
+        auto right = referenceCrossover (sampleRate, 180.0f, 1000.0f, 6000.0f);
         Stereo output { std::vector<float> (input.size()), std::vector<float> (input.size()) };
         for (std::size_t i = 0; i + latency < input.size(); ++i)
         {
-            output.left[i + latency] = bandSum (left, input.left[i]);
-            output.right[i + latency] = bandSum (right, input.right[i]);
+            output.left[i + latency] = left.bandSum (input.left[i]);
+            output.right[i + latency] = right.bandSum (input.right[i]);
         }
         return output;
     }
@@ -129,22 +117,7 @@ namespace
         }
     }
 
-    /** Visits every biquad that a design has touched, with the index of its section. */
-    template <typename Visit>
-    void forEachDesignedBiquad (FourBandCrossover& crossover, Visit visit)
-    {
-        for (std::size_t s = 0; s < crossover.sections.size(); ++s)
-        {
-            for (auto& biquad : crossover.sections[s].lowBiquads)
-                if (biquad.lowPassFrequency != 0.0f)
-                    visit (s, biquad);
-            for (auto& biquad : crossover.sections[s].highBiquads)
-                if (biquad.highPassFrequency != 0.0f)
-                    visit (s, biquad);
-        }
-    }
 
-    constexpr double untouched = 12345.0; // a coefficient no design produces
 }
 
 TEST (MultibandCompressor, NewStageHoldsTheNormalisedDefaults)
@@ -470,8 +443,8 @@ TEST_P (MultibandCompensationTest, CompensationIsTheBandSumOfTheCrossover)
     {
         float frame[2] = { input.left[i], input.right[i] };
         ASSERT_TRUE (stage.processCompensation (frame, 2));
-        ASSERT_EQ (frame[0], bandSum (left, input.left[i])) << "frame " << i;
-        ASSERT_EQ (frame[1], bandSum (right, input.right[i])) << "frame " << i;
+        ASSERT_EQ (frame[0], left.bandSum (input.left[i])) << "frame " << i;
+        ASSERT_EQ (frame[1], right.bandSum (input.right[i])) << "frame " << i;
     }
 }
 
@@ -484,15 +457,15 @@ INSTANTIATE_TEST_SUITE_P (OrderedAndUnordered, MultibandCompensationTest, testin
 TEST (MultibandCompressor, MonoCompensationUsesTheFirstNetworkOnly)
 {
     Stage stage;
-    auto first = referenceCrossover (44100.0f);
-    auto second = referenceCrossover (44100.0f);
+    auto first = referenceCrossover (44100.0f, 180.0f, 1000.0f, 6000.0f);
+    auto second = referenceCrossover (44100.0f, 180.0f, 1000.0f, 6000.0f);
     const auto input = noise (2205, 0.9f, 8);
 
     for (std::size_t i = 0; i < input.size(); ++i)
     {
         float frame[2] = { input.left[i], 123.0f };
         ASSERT_TRUE (stage.processCompensation (frame, 1));
-        ASSERT_EQ (frame[0], bandSum (first, input.left[i])) << "frame " << i;
+        ASSERT_EQ (frame[0], first.bandSum (input.left[i])) << "frame " << i;
         ASSERT_EQ (frame[1], 123.0f) << "frame " << i;
     }
     // The second network has not moved: it starts from rest with the first stereo frame.
@@ -500,7 +473,7 @@ TEST (MultibandCompressor, MonoCompensationUsesTheFirstNetworkOnly)
     {
         float frame[2] = { input.left[i], input.right[i] };
         stage.processCompensation (frame, 2);
-        ASSERT_EQ (frame[1], bandSum (second, input.right[i])) << "frame " << i;
+        ASSERT_EQ (frame[1], second.bandSum (input.right[i])) << "frame " << i;
     }
 }
 
