@@ -152,6 +152,11 @@ private:
     /** Creates and registers host parameter hostIndex (range 0 to 1, the record's normalised default). */
     void addHostParameter (int hostIndex, const ParameterSpec& spec);
 
+    /** Audio thread, first thing in a block: applies every stage preset published since the previous block. */
+    void applyPublishedStageSettings();
+    /** Audio thread, last thing in a block: moves each stage's meter into its atomic for the editor. */
+    void collectStageMeters();
+
     /** State group A: each host parameter set through its object, so the host hears of all 22. A
         non-finite value becomes the parameter's default, any other is clamped to 0..1. */
     void readHostParameters (juce::InputStream& stream);
@@ -165,11 +170,6 @@ private:
     void refreshActiveEditor();
     /** Construction: each stage's parameter defaults, normalised, from its table. */
     static std::array<std::array<float, maxStageParameters>, numStages> parameterDefaultsOf (const std::array<DSPModule*, numStages>& chain);
-
-    /** Audio thread, first thing in a block: applies every stage preset published since the previous block. */
-    void applyPublishedStageSettings();
-    /** Audio thread, last thing in a block: moves each stage's meter into its atomic for the editor. */
-    void collectStageMeters();
 
     /** position of the first entry of mainPath that runs after the split (before it: the high-pass filter) */
     static constexpr int firstMainStage = 1;
