@@ -248,8 +248,10 @@ void MasteringAudioProcessor::writeState (juce::MemoryBlock& destData) const
     {
         juce::MemoryOutputStream stream (destData, true);
 
-        for (const auto* parameter : getParameters())
-            stream.writeFloat (parameter->getValue());
+        // Hosts can automate a parameter to not-a-number, which its object keeps; it is saved as the default.
+        for (size_t i = 0; i < hostParameters.size(); ++i)
+            stream.writeFloat (StateStream::cleanNormalised (getParameters()[static_cast<int> (i)]->getValue(),
+                                                             hostParameterSpecs[i].normalisedDefault()));
 
         for (size_t s = 0; s < stages.size(); ++s)
             for (int j = 0; j < stageParameterCounts[s]; ++j)
@@ -358,9 +360,7 @@ void MasteringAudioProcessor::readSwitchesAndEditorValues (juce::InputStream& st
 
 void MasteringAudioProcessor::refreshActiveEditor()
 {
-    // The generic editor follows the host parameters itself; the product editor refreshes every widget here.
-    if (auto* editor = getActiveEditor())
-        juce::ignoreUnused (editor);
+    // The generic editor follows the host parameters by itself; the product editor's widgets are refreshed here.
 }
 
 std::array<std::array<float, MasteringAudioProcessor::maxStageParameters>, MasteringAudioProcessor::numStages>
@@ -400,12 +400,17 @@ float MasteringAudioProcessor::getStageParameter (int stageIndex, int parameterI
 {
     if (! juce::isPositiveAndBelow (parameterIndex, getStageNumParameters (stageIndex)))
         return 0.0f;
+    // A host may restore a state on a thread of its own while the editor reads.
+    const juce::ScopedLock lock (presetLock);
     return stageParameters[static_cast<size_t> (stageIndex)][static_cast<size_t> (parameterIndex)];
 }
 
 int MasteringAudioProcessor::getStagePresetIndex (int stageIndex) const
 {
-    return juce::isPositiveAndBelow (stageIndex, numStages) ? stagePresetIndex[static_cast<size_t> (stageIndex)] : 0;
+    if (! juce::isPositiveAndBelow (stageIndex, numStages))
+        return 0;
+    const juce::ScopedLock lock (presetLock);
+    return stagePresetIndex[static_cast<size_t> (stageIndex)];
 }
 
 float MasteringAudioProcessor::readStageMeter (int stageIndex, int meterIndex)

@@ -115,8 +115,9 @@ public:
     int getStageNumParameters (int stageIndex) const;
     int getStageNumAmounts (int stageIndex) const;
     int getStageFirstAmountIndex (int stageIndex) const;
-    /** The normalised stage parameter as last loaded (the values the state writer saves). */
+    /** The normalised stage parameter as last loaded (the values the state writer saves). Any thread. */
     float getStageParameter (int stageIndex, int parameterIndex) const;
+    /** The preset last loaded into the stage. Any thread. */
     int getStagePresetIndex (int stageIndex) const;
 
     /** Editor timer: a stage's meter accumulated since the previous read, which the read clears. */

@@ -129,6 +129,14 @@ TEST_F (StateStreamTest, NewProcessorWritesItsDefaultsInFourHundredSeventySixByt
     EXPECT_TRUE (isValidState (state));
 }
 
+TEST_F (StateStreamTest, NotANumberAutomatedByTheHostIsSavedAsTheDefault)
+{
+    processor.getParameters()[18]->setValue (notANumber);
+    const auto state = stateOf (processor);
+    EXPECT_EQ (readFloat (state, 4 * 18), 0.5f);
+    EXPECT_TRUE (isValidState (state));
+}
+
 TEST_F (StateStreamTest, StateIsAppendedAfterTheBytesTheBlockHolds)
 {
     const auto fresh = stateOf (processor);

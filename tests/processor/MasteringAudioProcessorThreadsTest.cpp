@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 using namespace StateStreamSupport;
@@ -12,11 +13,33 @@ namespace
     constexpr int messageSteps = 1500;
     constexpr int minimumBlocks = 300;
 
+    /** What the editor's timer reads; every value must be one the processor can hold. */
+    bool readsValidValues (MasteringAudioProcessor& processor)
+    {
+        bool valid = GlobalPresets::isValid (processor.getGlobalPresetCategory(), 0);
+        for (int s = 0; s < MasteringAudioProcessor::numStages; ++s)
+        {
+            valid = valid && StagePresets::isValid (s, processor.getStagePresetIndex (s));
+            const float value = processor.getStageParameter (s, 0);
+            valid = valid && value >= 0.0f && value <= 1.0f;
+        }
+        for (int s = 0; s < MasteringAudioProcessor::numStages; ++s)
+            for (int m = 0; m < MasteringAudioProcessor::stageMeterCounts[static_cast<size_t> (s)]; ++m)
+                valid = valid && std::isfinite (processor.readStageMeter (s, m));
+        return valid && std::isfinite (processor.takeInputPeakSquared());
+    }
+
     /** One step of what the message thread does to a running processor; states written are checked. */
     void changeSomething (MasteringAudioProcessor& processor, std::mt19937& random, int& invalidStates, std::string& firstInvalid)
     {
-        switch (random() % 6u)
+        switch (random() % 7u)
         {
+            case 6:
+            {
+                if (! readsValidValues (processor) && invalidStates++ == 0)
+                    firstInvalid = "the editor read a value the processor cannot hold";
+                break;
+            }
             case 0:
             {
                 const int stage = static_cast<int> (random() % 8u);
