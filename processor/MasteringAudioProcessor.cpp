@@ -1,8 +1,10 @@
 #include "MasteringAudioProcessor.h"
 
 #include "BinaryData.h"
+#include "GlobalPresets.h"
 #include "Levels.h"
 #include "StageSettingsData.h"
+#include "StateStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -354,14 +356,64 @@ void MasteringAudioProcessor::changeProgramName (int, const juce::String&)
 {
 }
 
-void MasteringAudioProcessor::getStateInformation (juce::MemoryBlock&)
+void MasteringAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // The state stream is written here.
+    writeState (destData);
 }
 
-void MasteringAudioProcessor::setStateInformation (const void*, int)
+void MasteringAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // The state stream is read here.
+    // A host's bytes are outside input: a null pointer or a negative size is an empty stream.
+    const bool empty = data == nullptr || sizeInBytes <= 0;
+    juce::MemoryInputStream stream (empty ? "" : data, empty ? 0 : static_cast<size_t> (sizeInBytes), false);
+
+    // A value cut short by the end reads as 0 and exhausts the stream (MemoryInputStream's rule).
+    readHostParameters (stream);
+    readStageSettings (stream);
+    readSwitchesAndEditorValues (stream);
+    editorRefresh.trigger();
+}
+
+void MasteringAudioProcessor::writeState (juce::MemoryBlock& destData) const
+{
+    std::array<std::array<float, maxStageParameters>, numStages> parameters {};
+    std::array<int, numStages> presetIndices {};
+    {
+        // A restore or a preset load on another thread sets these under the same lock.
+        const juce::ScopedLock lock (presetLock);
+        parameters = stageParameters;
+        presetIndices = stagePresetIndex;
+    }
+    // Category and index are stored apart; a pair torn by restores on two threads is never written.
+    const auto [category, index] = GlobalPresets::validOrFirst (globalPresetCategory.load(), globalPresetIndex.load());
+
+    const auto sizeBefore = destData.getSize();
+    {
+        juce::MemoryOutputStream stream (destData, true);
+
+        // Hosts can automate a parameter to not-a-number, which its object keeps; it is saved as the default.
+        for (size_t i = 0; i < hostParameters.size(); ++i)
+            stream.writeFloat (StateStream::cleanNormalised (getParameters()[static_cast<int> (i)]->getValue(),
+                                                             hostParameterSpecs[i].normalisedDefault()));
+
+        for (size_t s = 0; s < stages.size(); ++s)
+            for (int j = 0; j < stageParameterCounts[s]; ++j)
+                stream.writeFloat (parameters[s][static_cast<size_t> (j)]);
+
+        for (const int preset : presetIndices)
+            stream.writeInt (preset);
+
+        for (const auto& enabled : bandEnabled)
+            stream.writeInt (enabled.load() ? 1 : 0);
+        stream.writeInt (addSolo.load() ? 1 : 0);
+
+        stream.writeInt (category);
+        stream.writeInt (index);
+        stream.writeInt (presetModified.load() ? 1 : 0);
+        stream.writeInt (smallWindow.load() ? 1 : 0);
+    }
+    jassert (destData.getSize() == sizeBefore + StateStream::hostStateBytes);
+    juce::ignoreUnused (sizeBefore);
 }
 
 void MasteringAudioProcessor::loadStagePreset (int stageIndex, int presetIndex)
@@ -398,6 +450,72 @@ void MasteringAudioProcessor::addHostParameter (int hostIndex, const ParameterSp
     addParameter (parameter.release());
 }
 
+void MasteringAudioProcessor::readHostParameters (juce::InputStream& stream)
+{
+    // The gain ramps follow without a call here: every block sets their targets from these parameters.
+    for (size_t i = 0; i < hostParameters.size(); ++i)
+    {
+        const float value = StateStream::cleanNormalised (stream.readFloat(), hostParameterSpecs[i].normalisedDefault());
+        hostParameters[i]->setValueNotifyingHost (value);
+    }
+}
+
+void MasteringAudioProcessor::readStageSettings (juce::InputStream& stream)
+{
+    // Held across both groups, so that a state written meanwhile holds both or neither.
+    const juce::ScopedLock lock (presetLock);
+
+    for (size_t s = 0; s < stages.size(); ++s)
+    {
+        auto& values = stageParameters[s];
+        for (int j = 0; j < stageParameterCounts[s]; ++j)
+            values[static_cast<size_t> (j)] = StateStream::cleanNormalised (stream.readFloat(), stageParameterDefaults[s][static_cast<size_t> (j)]);
+        stageSettings.publish (static_cast<int> (s), values.data());
+    }
+
+    // The presets overwrite every value just read; an index outside a stage's presets loads its default.
+    const bool presetsNamed = ! stream.isExhausted();
+    for (int s = 0; s < numStages; ++s)
+        loadStagePreset (s, presetsNamed ? stream.readInt() : StagePresets::defaultStagePresets[static_cast<size_t> (s)]);
+}
+
+void MasteringAudioProcessor::readSwitchesAndEditorValues (juce::InputStream& stream)
+{
+    if (! stream.isExhausted())
+        for (int b = 0; b < numBands; ++b)
+            setBandEnabled (b, stream.readInt() != 0);
+
+    if (! stream.isExhausted())
+        setAddSolo (stream.readInt() != 0);
+
+    if (! stream.isExhausted())
+    {
+        const int category = stream.readInt();
+        const int index = stream.readInt();
+        const auto [validCategory, validIndex] = GlobalPresets::validOrFirst (category, index);
+        setGlobalPreset (validCategory, validIndex);
+        setPresetModified (stream.readInt() != 0);
+    }
+
+    if (! stream.isExhausted())
+        setSmallWindow (stream.readInt() != 0);
+}
+
+void MasteringAudioProcessor::refreshActiveEditor()
+{
+    // The generic editor follows the host parameters by itself; the product editor's widgets are refreshed here.
+}
+
+std::array<std::array<float, MasteringAudioProcessor::maxStageParameters>, MasteringAudioProcessor::numStages>
+    MasteringAudioProcessor::parameterDefaultsOf (const std::array<DSPModule*, numStages>& chain)
+{
+    std::array<std::array<float, maxStageParameters>, numStages> defaults {};
+    for (size_t s = 0; s < chain.size(); ++s)
+        for (int j = 0; j < std::min (chain[s]->getNumParameters(), maxStageParameters); ++j)
+            defaults[s][static_cast<size_t> (j)] = chain[s]->getParameterSpec (j).normalisedDefault();
+    return defaults;
+}
+
 juce::String MasteringAudioProcessor::getParameterIdentifier (int hostIndex, std::string_view name) const
 {
     const juce::String plainName (name.data(), name.size());
@@ -425,12 +543,17 @@ float MasteringAudioProcessor::getStageParameter (int stageIndex, int parameterI
 {
     if (! juce::isPositiveAndBelow (parameterIndex, getStageNumParameters (stageIndex)))
         return 0.0f;
+    // A host may restore a state on a thread of its own while the editor reads.
+    const juce::ScopedLock lock (presetLock);
     return stageParameters[static_cast<size_t> (stageIndex)][static_cast<size_t> (parameterIndex)];
 }
 
 int MasteringAudioProcessor::getStagePresetIndex (int stageIndex) const
 {
-    return juce::isPositiveAndBelow (stageIndex, numStages) ? stagePresetIndex[static_cast<size_t> (stageIndex)] : 0;
+    if (! juce::isPositiveAndBelow (stageIndex, numStages))
+        return 0;
+    const juce::ScopedLock lock (presetLock);
+    return stagePresetIndex[static_cast<size_t> (stageIndex)];
 }
 
 float MasteringAudioProcessor::readStageMeter (int stageIndex, int meterIndex)

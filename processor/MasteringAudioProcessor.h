@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageThreadCallback.h"
 #include "StagePresetLibrary.h"
 #include "StagePresets.h"
 #include "StageSettingsExchange.h"
@@ -104,8 +105,14 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** Appends the host state (476 bytes) to destData. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Applies a state stream of any length from any source: the host state, or a 460-byte global
+        preset from the editor. Any bytes restore a valid state; see the readers below. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Appends groups A to G to destData, keeping the bytes it already holds. Any thread. */
+    void writeState (juce::MemoryBlock& destData) const;
 
     /** Message thread: loads built-in preset presetIndex into stage stageIndex and records the choice.
         An index outside the stage's presets, or a resource missing or too short, loads the stage's
@@ -117,8 +124,9 @@ public:
     int getStageNumParameters (int stageIndex) const;
     int getStageNumAmounts (int stageIndex) const;
     int getStageFirstAmountIndex (int stageIndex) const;
-    /** The normalised stage parameter as last loaded (the values the state writer saves). */
+    /** The normalised stage parameter as last loaded (the values the state writer saves). Any thread. */
     float getStageParameter (int stageIndex, int parameterIndex) const;
+    /** The preset last loaded into the stage. Any thread. */
     int getStagePresetIndex (int stageIndex) const;
 
     /** Editor timer: a stage's meter accumulated since the previous read, which the read clears. */
@@ -168,6 +176,20 @@ private:
     /** Audio thread, last thing in a block: moves each stage's meter into its atomic for the editor. */
     void collectStageMeters();
 
+    /** State group A: each host parameter set through its object, so the host hears of all 22. A
+        non-finite value becomes the parameter's default, any other is clamped to 0..1. */
+    void readHostParameters (juce::InputStream& stream);
+    /** State groups B and C: the stage parameters, cleaned like group A (per stage parameter default),
+        then the stage presets that overwrite them; without group C the default presets. */
+    void readStageSettings (juce::InputStream& stream);
+    /** State groups D to G, each only while bytes remain; a global preset outside the catalogue
+        becomes its first entry. */
+    void readSwitchesAndEditorValues (juce::InputStream& stream);
+    /** Message thread: the open editor shows every value of the processor again. */
+    void refreshActiveEditor();
+    /** Construction: each stage's parameter defaults, normalised, from its table. */
+    static std::array<std::array<float, maxStageParameters>, numStages> parameterDefaultsOf (const std::array<DSPModule*, numStages>& chain);
+
     /** position of the first entry of mainPath that runs after the split (before it: the high-pass filter) */
     static constexpr int firstMainStage = 1;
     /** position in mainPath of the limiter, which runs after the mix */
@@ -209,6 +231,8 @@ private:
 
     // Hand-over between the threads and the message thread's own copies.
     std::array<int, numStages> stageParameterCounts {};
+    /** Per stage, its parameters' normalised defaults: what a non-finite stage value in a state becomes. */
+    std::array<std::array<float, maxStageParameters>, numStages> stageParameterDefaults { parameterDefaultsOf (stages) };
     std::array<int, numStages> stageAmountCounts {};
     std::array<int, numStages> stageFirstAmountIndices {};
     std::array<std::array<float, maxStageParameters>, numStages> stageParameters {};
@@ -217,6 +241,8 @@ private:
     std::array<std::atomic<bool>, numBands> bandEnabled { true, true, true, true };
     std::array<std::array<std::atomic<float>, maxStageMeters>, numStages> stageMeters {};
     std::array<juce::AudioParameterFloat*, numHostParameters> hostParameters {};
+    /** A restore on another thread posts the editor refresh to the message thread. */
+    MessageThreadCallback editorRefresh { [this] { refreshActiveEditor(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasteringAudioProcessor)
 };

@@ -1,0 +1,113 @@
+#include "StateStreamSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace StateStreamSupport;
+
+namespace
+{
+    constexpr int messageSteps = 1500;
+    constexpr int minimumBlocks = 300;
+
+    /** What the editor's timer reads; every value must be one the processor can hold. */
+    bool readsValidValues (MasteringAudioProcessor& processor)
+    {
+        bool valid = GlobalPresets::isValid (processor.getGlobalPresetCategory(), 0);
+        for (int s = 0; s < MasteringAudioProcessor::numStages; ++s)
+        {
+            valid = valid && StagePresets::isValid (s, processor.getStagePresetIndex (s));
+            const float value = processor.getStageParameter (s, 0);
+            valid = valid && value >= 0.0f && value <= 1.0f;
+        }
+        for (int s = 0; s < MasteringAudioProcessor::numStages; ++s)
+            for (int m = 0; m < MasteringAudioProcessor::stageMeterCounts[static_cast<size_t> (s)]; ++m)
+                valid = valid && std::isfinite (processor.readStageMeter (s, m));
+        return valid && std::isfinite (processor.takeInputPeakSquared());
+    }
+
+    /** One step of what the message thread does to a running processor; states written are checked. */
+    void changeSomething (MasteringAudioProcessor& processor, std::mt19937& random, int& invalidStates, std::string& firstInvalid)
+    {
+        switch (random() % 7u)
+        {
+            case 6:
+            {
+                if (! readsValidValues (processor) && invalidStates++ == 0)
+                    firstInvalid = "the editor read a value the processor cannot hold";
+                break;
+            }
+            case 0:
+            {
+                const int stage = static_cast<int> (random() % 8u);
+                processor.loadStagePreset (stage, static_cast<int> (random() % 8u) - 1);
+                break;
+            }
+            case 1:  restore (processor, makeValidState (random)); break;
+            case 2:  restore (processor, makeGarbageState (random)); break;
+            case 3:  processor.setBandEnabled (static_cast<int> (random() % 4u), random() % 2u == 0); break;
+            case 4:  processor.setAddSolo (random() % 2u == 0); break;
+            default:
+            {
+                const auto result = isValidState (stateOf (processor));
+                if (! result && invalidStates++ == 0)
+                    firstInvalid = result.message();
+                break;
+            }
+        }
+    }
+}
+
+// Restores here run both on the message thread and, as some hosts do, on a thread of the host's own.
+TEST (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOtherThreadsChangeEverything)
+{
+    MasteringAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (44100.0, 256);
+    processor.prepareToPlay (44100.0, 256);
+
+    std::atomic<bool> messageWorkDone { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<int> nonFiniteSamples { 0 };
+
+    std::thread audioThread ([&]
+    {
+        std::mt19937 random (1);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! messageWorkDone.load() || blocks.load() < minimumBlocks)
+        {
+            fillWithNoise (buffer, random);
+            processor.processBlock (buffer, midi);
+            nonFiniteSamples += countNonFinite (buffer);
+            ++blocks;
+        }
+    });
+
+    int hostInvalidStates = 0;
+    std::string hostFirstInvalid;
+    std::thread hostThread ([&]
+    {
+        std::mt19937 random (2);
+        for (int step = 0; step < messageSteps / 4; ++step)
+            changeSomething (processor, random, hostInvalidStates, hostFirstInvalid);
+    });
+
+    int invalidStates = 0;
+    std::string firstInvalid;
+    std::mt19937 random (3);
+    for (int step = 0; step < messageSteps; ++step)
+        changeSomething (processor, random, invalidStates, firstInvalid);
+
+    hostThread.join();
+    messageWorkDone = true;
+    audioThread.join();
+
+    EXPECT_EQ (nonFiniteSamples.load(), 0);
+    EXPECT_EQ (invalidStates, 0) << firstInvalid;
+    EXPECT_EQ (hostInvalidStates, 0) << hostFirstInvalid;
+    EXPECT_GE (blocks.load(), minimumBlocks);
+    EXPECT_TRUE (isValidState (stateOf (processor)));
+}
