@@ -1,3 +1,4 @@
+#include "ProcessorTestSupport.h"
 #include "StateStreamSupport.h"
 #include "StateStream.h"
 
@@ -7,6 +8,7 @@
 #include <set>
 
 using namespace StateStreamSupport;
+using processor_test::processOneBlock;
 
 namespace
 {
@@ -29,14 +31,6 @@ namespace
     float parameterValue (const MasteringAudioProcessor& processor, int index)
     {
         return processor.getParameters()[index]->getValue();
-    }
-
-    void processOneBlock (MasteringAudioProcessor& processor)
-    {
-        juce::AudioBuffer<float> buffer (2, 64);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
     }
 
     /** A processor with every value away from its start: parameters, presets, switches, editor values. */
