@@ -31,7 +31,4 @@ namespace CrossoverTestSupport
                     visit (s, biquad);
         }
     }
-
-    /** A coefficient no design produces, to mark biquads and see which a design touched. */
-    inline constexpr double untouched = 12345.0;
 }

@@ -2,6 +2,7 @@
 
 #include "FilterMeasurement.h"
 #include "CrossoverTestSupport.h"
+#include "StageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,31 +24,24 @@ struct DistortionProbe
 };
 
 using namespace CrossoverTestSupport;
+using StageTestSupport::appliedReal;
+using StageTestSupport::setRealParameter;
+using StageTestSupport::setSameRandomParameters;
+using StageTestSupport::untouched;
 
 namespace
 {
-    void setReal (Distortion& stage, int index, float real)
-    {
-        stage.setParameter (index, Distortion::parameterSpecs[index].toNormalised (real));
-    }
-
-    /** The frequency the stage applies for a real value, after its trip through the normalised value. */
-    float applied (int index, float real)
-    {
-        const auto& spec = Distortion::parameterSpecs[index];
-        return spec.toReal (spec.toNormalised (real));
-    }
+    const auto applied = &appliedReal<Distortion>;
 
     /** Drives every gain to an extreme, so that anything of the wet path would show. */
     void setExtremeGains (Distortion& stage)
     {
         stage.setAmount (0, 1.0f);
         for (int index = Distortion::gainBand1Index; index <= Distortion::outputGainIndex; ++index)
-            setReal (stage, index, index % 2 == 0 ? 36.0f : -36.0f);
+            setRealParameter (stage, index, index % 2 == 0 ? 36.0f : -36.0f);
     }
 
-
-
+    /** Uniform noise within +-peak, the same on every run. */
     std::vector<float> noise (std::size_t frames, float peak, unsigned seed)
     {
         std::mt19937 generator (seed);
@@ -57,8 +51,6 @@ namespace
             sample = distribution (generator);
         return samples;
     }
-
-
 }
 
 TEST (Distortion, NewStageHoldsTheNormalisedDefaults)
@@ -144,12 +136,12 @@ TEST_P (DistortionSettledDcTest, DirectCurrentComesOutAtTheClipperValueOfItsScal
     const auto c = GetParam();
     Distortion stage;
     stage.setAmount (0, c.amount);
-    setReal (stage, Distortion::inputGainIndex, c.inputGainDb);
-    setReal (stage, Distortion::gainBand1Index, c.band1GainDb);
+    setRealParameter (stage, Distortion::inputGainIndex, c.inputGainDb);
+    setRealParameter (stage, Distortion::gainBand1Index, c.band1GainDb);
     for (const int band : { Distortion::gainBand2Index, Distortion::gainBand3Index, Distortion::gainBand4Index })
-        setReal (stage, band, c.otherBandsGainDb);
-    setReal (stage, Distortion::outputGainIndex, c.outputGainDb);
-    setReal (stage, Distortion::mixIndex, c.mix);
+        setRealParameter (stage, band, c.otherBandsGainDb);
+    setRealParameter (stage, Distortion::outputGainIndex, c.outputGainDb);
+    setRealParameter (stage, Distortion::mixIndex, c.mix);
 
     float frame[2] = {};
     for (int i = 0; i < 44100; ++i)
@@ -201,7 +193,7 @@ TEST_P (DistortionNeutralTest, NeutralOutputIsTheDryBandSumAndEqualsTheCompensat
     Distortion stage;
     stage.setSampleRate (c.sampleRate);
     setExtremeGains (stage);
-    setReal (stage, Distortion::mixIndex, c.mix);
+    setRealParameter (stage, Distortion::mixIndex, c.mix);
     stage.setBypassed (c.bypassed);
     auto left = referenceCrossover (c.sampleRate, applied (0, 100.0f), applied (1, 1000.0f), applied (2, 7000.0f));
     auto right = referenceCrossover (c.sampleRate, applied (0, 100.0f), applied (1, 1000.0f), applied (2, 7000.0f));
@@ -265,10 +257,10 @@ TEST_P (DistortionUnorderedTest, CrossoversInAnyOrderKeepTheDryBandSumFlat)
         [&] {
             auto stage = std::make_shared<Distortion>();
             stage->setSampleRate (c.sampleRate);
-            setReal (*stage, Distortion::crossover1Index, c.f1);
-            setReal (*stage, Distortion::crossover2Index, c.f2);
-            setReal (*stage, Distortion::crossover3Index, c.f3);
-            setReal (*stage, Distortion::mixIndex, 0.0f);
+            setRealParameter (*stage, Distortion::crossover1Index, c.f1);
+            setRealParameter (*stage, Distortion::crossover2Index, c.f2);
+            setRealParameter (*stage, Distortion::crossover3Index, c.f3);
+            setRealParameter (*stage, Distortion::mixIndex, 0.0f);
             return [stage] (float x) {
                 stage->process (&x, 1);
                 return x;
@@ -293,7 +285,7 @@ TEST (Distortion, OnlyAMovedCrossoverRedesignsAndOnlyItsBiquads)
         forEachDesignedBiquad (*network, [] (std::size_t, ButterworthBiquad& biquad) { biquad.b0 = untouched; });
 
     // Everything but a moved frequency leaves the designs alone.
-    setReal (stage, Distortion::crossover3Index, 7000.0f);
+    setRealParameter (stage, Distortion::crossover3Index, 7000.0f);
     for (int index = Distortion::mixIndex; index < Distortion::numParameters; ++index)
         stage.setParameter (index, 0.25f);
     stage.setAmount (0, 1.0f);
@@ -304,7 +296,7 @@ TEST (Distortion, OnlyAMovedCrossoverRedesignsAndOnlyItsBiquads)
             EXPECT_EQ (biquad.b0, untouched) << "section " << s;
         });
 
-    setReal (stage, Distortion::crossover3Index, 5000.0f);
+    setRealParameter (stage, Distortion::crossover3Index, 5000.0f);
     for (FourBandCrossover* network : networks)
         forEachDesignedBiquad (*network, [] (std::size_t s, ButterworthBiquad& biquad) {
             const bool atF3 = s == 2 || s == 5 || s == 7 || s == 8;
@@ -322,8 +314,8 @@ TEST (Distortion, MonoFrameIsProcessedAsAnEqualPairAndWritesChannelZeroOnly)
     Distortion stereo;
     setExtremeGains (mono);
     setExtremeGains (stereo);
-    setReal (mono, Distortion::mixIndex, 0.7f);
-    setReal (stereo, Distortion::mixIndex, 0.7f);
+    setRealParameter (mono, Distortion::mixIndex, 0.7f);
+    setRealParameter (stereo, Distortion::mixIndex, 0.7f);
     for (const float sample : noise (4410, 0.9f, 4))
     {
         float monoFrame[2] = { sample, 123.0f };
@@ -354,14 +346,7 @@ TEST (Distortion, LoadingItsOwnDataBackChangesNothing)
 {
     Distortion loaded;
     Distortion untouchedTwin;
-    std::mt19937 generator (5);
-    std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
-    for (int i = 0; i < Distortion::numParameters; ++i)
-    {
-        const float value = normalised (generator);
-        loaded.setParameter (i, value);
-        untouchedTwin.setParameter (i, value);
-    }
+    setSameRandomParameters (loaded, untouchedTwin, 5);
     loaded.setAmount (0, 0.6f);
     untouchedTwin.setAmount (0, 0.6f);
     const auto input = noise (4410, 0.9f, 6);

@@ -1,6 +1,8 @@
 #include "FourBandCrossover.h"
 
+#include "CrossoverTestSupport.h"
 #include "FilterMeasurement.h"
+#include "StageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,34 +10,8 @@
 #include <numbers>
 #include <random>
 
-namespace
-{
-    constexpr double untouched = 12345.0; // a coefficient no design produces
-
-    FourBandCrossover crossoverAt (float sampleRate, float f1, float f2, float f3)
-    {
-        FourBandCrossover crossover;
-        crossover.setFrequencies (f1, f2, f3);
-        crossover.setSampleRate (sampleRate);
-        crossover.reset();
-        return crossover;
-    }
-
-    /** Visits every biquad that setFrequencies designed, with the index of its section. */
-    template <typename Visit>
-    void forEachDesignedBiquad (FourBandCrossover& crossover, Visit visit)
-    {
-        for (size_t s = 0; s < crossover.sections.size(); ++s)
-        {
-            for (auto& biquad : crossover.sections[s].lowBiquads)
-                if (biquad.lowPassFrequency != 0.0f)
-                    visit (s, biquad);
-            for (auto& biquad : crossover.sections[s].highBiquads)
-                if (biquad.highPassFrequency != 0.0f)
-                    visit (s, biquad);
-        }
-    }
-}
+using namespace CrossoverTestSupport;
+using StageTestSupport::untouched;
 
 struct BandSumCase
 {
@@ -50,7 +26,7 @@ TEST_P (CrossoverBandSumTest, FourBandsAddUpToUnitMagnitude)
     const auto frequencies = filter_measurement::logFrequencies (c.sampleRate);
     const auto decibels = filter_measurement::magnitudesDb (
         [&] {
-            return [crossover = crossoverAt (c.sampleRate, c.f1, c.f2, c.f3)] (float x) mutable {
+            return [crossover = referenceCrossover (c.sampleRate, c.f1, c.f2, c.f3)] (float x) mutable {
                 float b1, b2, b3, b4;
                 crossover.split (x, b1, b2, b3, b4);
                 return b1 + b2 + b3 + b4;
@@ -77,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P (OrderedAndUnordered, CrossoverBandSumTest, testing::Va
 
 TEST (FourBandCrossover, BandsSplitTheSpectrumAtTheCrossovers)
 {
-    auto crossover = crossoverAt (48000.0f, 200.0f, 2000.0f, 8000.0f);
+    auto crossover = referenceCrossover (48000.0f, 200.0f, 2000.0f, 8000.0f);
     // A tone in the middle of each band comes out mostly in that band.
     const float tones[] = { 50.0f, 600.0f, 4000.0f, 16000.0f };
     for (int band = 0; band < 4; ++band)
@@ -106,7 +82,7 @@ TEST (FourBandCrossover, BandsSplitTheSpectrumAtTheCrossovers)
 
 TEST (FourBandCrossover, UnchangedFrequenciesRedesignNothingAndAChangedOneOnlyItsBiquads)
 {
-    auto crossover = crossoverAt (44100.0f, 180.0f, 1000.0f, 6000.0f);
+    auto crossover = referenceCrossover (44100.0f, 180.0f, 1000.0f, 6000.0f);
     forEachDesignedBiquad (crossover, [] (size_t, ButterworthBiquad& biquad) { biquad.b0 = untouched; });
 
     crossover.setFrequencies (180.0f, 1000.0f, 6000.0f);
@@ -121,9 +97,9 @@ TEST (FourBandCrossover, UnchangedFrequenciesRedesignNothingAndAChangedOneOnlyIt
 
 TEST (FourBandCrossover, NewRateRedesignsEveryBiquadAsAFreshDesignWould)
 {
-    auto crossover = crossoverAt (44100.0f, 180.0f, 1000.0f, 6000.0f);
+    auto crossover = referenceCrossover (44100.0f, 180.0f, 1000.0f, 6000.0f);
     crossover.setSampleRate (96000.0f);
-    const auto fresh = crossoverAt (96000.0f, 180.0f, 1000.0f, 6000.0f);
+    const auto fresh = referenceCrossover (96000.0f, 180.0f, 1000.0f, 6000.0f);
     forEachDesignedBiquad (crossover, [&] (size_t s, ButterworthBiquad& biquad) {
         const auto& section = fresh.sections[s];
         const auto& expected = biquad.lowPassFrequency != 0.0f ? section.lowBiquads[0] : section.highBiquads[0];
@@ -140,7 +116,7 @@ TEST (FourBandCrossover, NewRateRedesignsEveryBiquadAsAFreshDesignWould)
 
 TEST (FourBandCrossover, SectionsAreDesignedByTheirRole)
 {
-    const auto crossover = crossoverAt (44100.0f, 100.0f, 1000.0f, 5000.0f);
+    const auto crossover = referenceCrossover (44100.0f, 100.0f, 1000.0f, 5000.0f);
     const std::int32_t expectedTypes[] = { 0, 2, 2, 1, 0, 2, 1, 0, 1 };
     const float lowPassAt[] = { 100.0f, 1000.0f, 5000.0f, 0.0f, 1000.0f, 5000.0f, 0.0f, 5000.0f, 0.0f };
     const float highPassAt[] = { 0.0f, 1000.0f, 5000.0f, 100.0f, 0.0f, 5000.0f, 1000.0f, 0.0f, 5000.0f };
@@ -154,7 +130,7 @@ TEST (FourBandCrossover, SectionsAreDesignedByTheirRole)
 
 TEST (FourBandCrossover, ResetClearsStateAndKeepsDesigns)
 {
-    auto crossover = crossoverAt (44100.0f, 180.0f, 1000.0f, 6000.0f);
+    auto crossover = referenceCrossover (44100.0f, 180.0f, 1000.0f, 6000.0f);
     auto fresh = crossover;
     float b[4];
     for (int n = 0; n < 100; ++n)
@@ -174,7 +150,7 @@ TEST (FourBandCrossover, HighestCrossoversStayBoundedAtLowRates)
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     for (const float sampleRate : { 8000.0f, 22050.0f, 32000.0f })
     {
-        auto crossover = crossoverAt (sampleRate, 10000.0f, 20000.0f, 20000.0f);
+        auto crossover = referenceCrossover (sampleRate, 10000.0f, 20000.0f, 20000.0f);
         float peak = 0.0f;
         for (int n = 0; n < static_cast<int> (sampleRate); ++n)
         {
@@ -191,7 +167,7 @@ TEST (FourBandCrossover, HighestCrossoversStayBoundedAtLowRates)
 TEST (FourBandCrossover, PairsSplitAndSumEachCrossoverExactlyAsAloneBitForBit)
 {
     // Two designs apart, and signals with runs of exact zeros, where the sections' guard acts.
-    FourBandCrossover alone[2] = { crossoverAt (44100.0f, 180.0f, 1000.0f, 6000.0f), crossoverAt (44100.0f, 90.0f, 2500.0f, 9000.0f) };
+    FourBandCrossover alone[2] = { referenceCrossover (44100.0f, 180.0f, 1000.0f, 6000.0f), referenceCrossover (44100.0f, 90.0f, 2500.0f, 9000.0f) };
     FourBandCrossover paired[2] = { alone[0], alone[1] };
     FourBandCrossover summedAlone[2] = { alone[0], alone[1] };
     FourBandCrossover summedPaired[2] = { alone[0], alone[1] };

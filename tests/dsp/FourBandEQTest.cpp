@@ -17,8 +17,6 @@ using namespace StageTestSupport;
 
 namespace
 {
-    constexpr double untouched = 12345.0; // a coefficient no design produces
-
     /** The equaliser with its filter networks in view. */
     struct InspectedEQ : FourBandEQ
     {

@@ -1,5 +1,6 @@
 #include "MSStereo.h"
 
+#include "CrossoverTestSupport.h"
 #include "FilterMeasurement.h"
 #include "StageTestSupport.h"
 
@@ -15,8 +16,6 @@ using namespace StageTestSupport;
 
 namespace
 {
-    constexpr double untouched = 12345.0; // a coefficient no design produces
-
     /** The stereo stage with its crossovers in view. */
     struct InspectedStereo : MSStereo
     {
@@ -35,15 +34,7 @@ namespace
     {
         for (auto* group : { &stage.crossovers, &stage.compensationCrossovers })
             for (auto& crossover : *group)
-                for (size_t s = 0; s < crossover.sections.size(); ++s)
-                {
-                    for (auto& biquad : crossover.sections[s].lowBiquads)
-                        if (biquad.lowPassFrequency != 0.0f)
-                            visit (s, biquad);
-                    for (auto& biquad : crossover.sections[s].highBiquads)
-                        if (biquad.highPassFrequency != 0.0f)
-                            visit (s, biquad);
-                }
+                CrossoverTestSupport::forEachDesignedBiquad (crossover, visit);
     }
 
     /** Magnitude in dB of the left output for an impulse on both channels, of equal (mid) or
@@ -161,9 +152,7 @@ TEST_P (MSStereoNeutralTest, NeutralStageIsTheCrossoverAllPassAsItsCompensationI
         ASSERT_TRUE (stage.processCompensation (compensation, 2));
         for (size_t c = 0; c < 2; ++c)
         {
-            float b[4];
-            reference[c].split (c == 0 ? input.left[n] : input.right[n], b[0], b[1], b[2], b[3]);
-            ASSERT_EQ (compensation[c], b[0] + b[1] + b[2] + b[3]) << "frame " << n;
+            ASSERT_EQ (compensation[c], reference[c].bandSum (c == 0 ? input.left[n] : input.right[n])) << "frame " << n;
             ASSERT_NEAR (frame[c], compensation[c], 2.0e-6f) << "frame " << n;
         }
     }

@@ -1,6 +1,7 @@
 #include "MultibandCompressor.h"
 
 #include "CrossoverTestSupport.h"
+#include "StageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,17 @@ struct MultibandCompressorProbe
 };
 
 using namespace CrossoverTestSupport;
+using namespace StageTestSupport;
 
 namespace
 {
     using Stage = MultibandCompressor;
     constexpr int numBands = Stage::numBands;
 
-    void setReal (DSPModule& stage, int index, float real)
-    {
-        stage.setParameter (index, stage.getParameterSpec (index).toNormalised (real));
-    }
-
     void setEveryBand (Stage& stage, Stage::BandSetting setting, float real)
     {
         for (int band = 0; band < numBands; ++band)
-            setReal (stage, Stage::parameterIndex (band, setting), real);
+            setRealParameter (stage, Stage::parameterIndex (band, setting), real);
     }
 
     void setEveryAmount (Stage& stage, float amount)
@@ -45,45 +42,17 @@ namespace
 
     void setCrossovers (Stage& stage, float f1, float f2, float f3)
     {
-        setReal (stage, Stage::crossover1Index, f1);
-        setReal (stage, Stage::crossover2Index, f2);
-        setReal (stage, Stage::crossover3Index, f3);
+        setRealParameter (stage, Stage::crossover1Index, f1);
+        setRealParameter (stage, Stage::crossover2Index, f2);
+        setRealParameter (stage, Stage::crossover3Index, f3);
     }
 
-    /** A crossover designed as a new stage designs its networks. */
+    const auto applied = &appliedReal<Stage>;
 
-    /** The frequency a stage applies for a real value, after its trip through the normalised value. */
-    float applied (int index, float real)
+    /** Runs a signal through the stage, which must accept every stereo frame. */
+    StereoSignal processAccepted (Stage& stage, const StereoSignal& input)
     {
-        const auto& spec = Stage::parameterSpecs[index];
-        return spec.toReal (spec.toNormalised (real));
-    }
-
-
-    /** Two channels of samples, frame by frame. */
-    struct Stereo
-    {
-        std::vector<float> left, right;
-        std::size_t size() const { return left.size(); }
-    };
-
-    /** Independent uniform noise within +-peak on each channel, the same on every run. */
-    Stereo noise (std::size_t frames, float peak, unsigned seed)
-    {
-        std::mt19937 generator (seed);
-        std::uniform_real_distribution<float> distribution (-peak, peak);
-        Stereo signal { std::vector<float> (frames), std::vector<float> (frames) };
-        for (std::size_t i = 0; i < frames; ++i)
-        {
-            signal.left[i] = distribution (generator);
-            signal.right[i] = distribution (generator);
-        }
-        return signal;
-    }
-
-    Stereo processStereo (Stage& stage, const Stereo& input)
-    {
-        Stereo output = input;
+        StereoSignal output = input;
         for (std::size_t i = 0; i < input.size(); ++i)
         {
             float frame[2] = { input.left[i], input.right[i] };
@@ -95,11 +64,11 @@ namespace
     }
 
     /** The input through a crossover all-pass per channel, delayed by latency frames. */
-    Stereo delayedAllPass (const Stereo& input, float sampleRate, int latency)
+    StereoSignal delayedAllPass (const StereoSignal& input, float sampleRate, int latency)
     {
         auto left = referenceCrossover (sampleRate, 180.0f, 1000.0f, 6000.0f);
         auto right = referenceCrossover (sampleRate, 180.0f, 1000.0f, 6000.0f);
-        Stereo output { std::vector<float> (input.size()), std::vector<float> (input.size()) };
+        auto output = constant (input.size(), 0.0f);
         for (std::size_t i = 0; i + latency < input.size(); ++i)
         {
             output.left[i + latency] = left.bandSum (input.left[i]);
@@ -108,7 +77,7 @@ namespace
         return output;
     }
 
-    void expectEqualSignals (const Stereo& actual, const Stereo& expected, std::size_t from = 0)
+    void expectEqualSignals (const StereoSignal& actual, const StereoSignal& expected, std::size_t from = 0)
     {
         for (std::size_t i = from; i < actual.size(); ++i)
         {
@@ -116,8 +85,6 @@ namespace
             ASSERT_EQ (actual.right[i], expected.right[i]) << "frame " << i;
         }
     }
-
-
 }
 
 TEST (MultibandCompressor, NewStageHoldsTheNormalisedDefaults)
@@ -225,7 +192,7 @@ TEST_P (MultibandAllPassTest, EveryAmountAtZeroGivesTheCrossoverAllPassDelayedBy
     setEveryBand (stage, Stage::lookaheadSetting, 0.005f);
 
     const auto input = noise (static_cast<std::size_t> (sampleRate / 4), 0.5f, 1);
-    const auto output = processStereo (stage, input);
+    const auto output = processAccepted (stage, input);
     expectEqualSignals (output, delayedAllPass (input, sampleRate, stage.getLatencySamples()));
 }
 
@@ -238,7 +205,7 @@ TEST (MultibandCompressor, EveryBandSwitchedOffIsSilentAndBypassBringsAllFourBac
     const auto input = noise (8820, 0.5f, 2);
     const auto expected = delayedAllPass (input, 44100.0f, stage.getLatencySamples());
 
-    Stereo output = input;
+    StereoSignal output = input;
     for (std::size_t i = 0; i < input.size(); ++i)
     {
         if (i == input.size() / 2)
@@ -278,10 +245,10 @@ TEST (MultibandCompressor, SwitchedOffBandsLeaveTheOthersAsTheyWere)
     }
 
     const auto input = noise (4410, 0.9f, 3);
-    const auto sumAll = processStereo (all, input);
-    const auto sumSome = processStereo (some, input);
-    const auto lowMid = processStereo (onlyLowMid, input);
-    const auto high = processStereo (onlyHigh, input);
+    const auto sumAll = processAccepted (all, input);
+    const auto sumSome = processAccepted (some, input);
+    const auto lowMid = processAccepted (onlyLowMid, input);
+    const auto high = processAccepted (onlyHigh, input);
     for (std::size_t i = 0; i < input.size(); ++i)
     {
         ASSERT_NEAR (sumSome.left[i] + lowMid.left[i] + high.left[i], sumAll.left[i], 1.0e-5f) << "frame " << i;
@@ -362,7 +329,7 @@ TEST (MultibandCompressor, BypassReleasesEveryBandToUnityAndKeepsTheLatency)
 
     const auto input = noise (44100, 0.9f, 4);
     const auto expected = delayedAllPass (input, 44100.0f, latency);
-    Stereo output = input;
+    StereoSignal output = input;
     for (std::size_t i = 0; i < input.size(); ++i)
     {
         if (i == 4410)
@@ -385,7 +352,7 @@ TEST (MultibandCompressor, ReadingOneBandsMeterClearsOnlyThatBand)
     Stage stage;
     setEveryAmount (stage, 1.0f);
     setEveryBand (stage, Stage::thresholdSetting, -40.0f);
-    processStereo (stage, noise (4410, 0.9f, 5));
+    processAccepted (stage, noise (4410, 0.9f, 5));
 
     EXPECT_GT (stage.readMeter (2), 0.0f);
     EXPECT_EQ (stage.readMeter (2), 0.0f);
@@ -401,11 +368,11 @@ TEST (MultibandCompressor, OnlyANewRateResetsTheMeters)
     Stage stage;
     setEveryAmount (stage, 1.0f);
     setEveryBand (stage, Stage::thresholdSetting, -40.0f);
-    processStereo (stage, noise (4410, 0.9f, 6));
+    processAccepted (stage, noise (4410, 0.9f, 6));
 
     stage.setSampleRate (44100.0f);
     EXPECT_GT (stage.readMeter (0), 0.0f);
-    processStereo (stage, noise (4410, 0.9f, 6));
+    processAccepted (stage, noise (4410, 0.9f, 6));
     stage.setSampleRate (48000.0f);
     EXPECT_EQ (stage.readMeter (0), 0.0f);
 }
@@ -480,7 +447,7 @@ TEST (MultibandCompressor, MonoCompensationUsesTheFirstNetworkOnly)
 TEST (MultibandCompressor, SettingCrossover2KeepsBothPathsSplittingAlike)
 {
     Stage stage;
-    setReal (stage, Stage::crossover2Index, 2500.0f);
+    setRealParameter (stage, Stage::crossover2Index, 2500.0f);
 
     const auto expected = referenceCrossover (44100.0f, 180.0f, applied (Stage::crossover2Index, 2500.0f), 6000.0f);
     for (FourBandCrossover* network : MultibandCompressorProbe::networks (stage))
@@ -527,7 +494,7 @@ TEST (MultibandCompressor, OnlyAMovedCrossoverRedesignsAndOnlyItsBiquads)
         forEachDesignedBiquad (*network, [] (std::size_t, ButterworthBiquad& biquad) { biquad.b0 = untouched; });
 
     // Everything but a moved frequency leaves the designs alone.
-    setReal (stage, Stage::crossover2Index, 1000.0f);
+    setRealParameter (stage, Stage::crossover2Index, 1000.0f);
     for (int band = 0; band < numBands; ++band)
         for (int setting = 0; setting < Stage::numBandSettings; ++setting)
             stage.setParameter (Stage::parameterIndex (band, Stage::BandSetting (setting)), 0.75f);
@@ -539,7 +506,7 @@ TEST (MultibandCompressor, OnlyAMovedCrossoverRedesignsAndOnlyItsBiquads)
             EXPECT_EQ (biquad.b0, untouched) << "section " << s;
         });
 
-    setReal (stage, Stage::crossover2Index, 2500.0f);
+    setRealParameter (stage, Stage::crossover2Index, 2500.0f);
     for (FourBandCrossover* network : networks)
         forEachDesignedBiquad (*network, [] (std::size_t s, ButterworthBiquad& biquad) {
             const bool atF2 = s == 1 || s == 4 || s == 6;
@@ -559,16 +526,15 @@ TEST (MultibandCompressor, SwitchingAutoreleaseOffBringsBackTheSetRelease)
     }
     // While on, the automatic release replaces the set one; silence keeps both envelopes at rest.
     setEveryBand (switched, Stage::autoreleaseSetting, 1.0f);
-    const Stereo silence { std::vector<float> (441), std::vector<float> (441) };
-    processStereo (switched, silence);
-    processStereo (never, silence);
+    const auto silence = constant (441, 0.0f);
+    processAccepted (switched, silence);
+    processAccepted (never, silence);
     setEveryBand (switched, Stage::autoreleaseSetting, 0.0f);
 
     auto burstThenQuiet = noise (22050, 0.9f, 11);
     const auto quiet = noise (22050, 0.01f, 12);
-    burstThenQuiet.left.insert (burstThenQuiet.left.end(), quiet.left.begin(), quiet.left.end());
-    burstThenQuiet.right.insert (burstThenQuiet.right.end(), quiet.right.begin(), quiet.right.end());
-    expectEqualSignals (processStereo (switched, burstThenQuiet), processStereo (never, burstThenQuiet));
+    burstThenQuiet.append (quiet);
+    expectEqualSignals (processAccepted (switched, burstThenQuiet), processAccepted (never, burstThenQuiet));
 }
 
 TEST (MultibandCompressor, MonoFrameIsProcessedAsAnEqualPairAndWritesChannelZeroOnly)
@@ -609,19 +575,12 @@ TEST (MultibandCompressor, LoadingItsOwnDataBackChangesNothing)
 {
     Stage loaded;
     Stage untouchedTwin;
-    std::mt19937 generator (14);
-    std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
-    for (int i = 0; i < Stage::numParameters; ++i)
-    {
-        const float value = normalised (generator);
-        loaded.setParameter (i, value);
-        untouchedTwin.setParameter (i, value);
-    }
+    setSameRandomParameters (loaded, untouchedTwin, 14);
     setEveryAmount (loaded, 0.8f);
     setEveryAmount (untouchedTwin, 0.8f);
     const auto input = noise (4410, 0.9f, 15);
-    processStereo (loaded, input);
-    processStereo (untouchedTwin, input);
+    processAccepted (loaded, input);
+    processAccepted (untouchedTwin, input);
 
     int numBytes = 0;
     const float* data = loaded.getData (numBytes);
@@ -633,5 +592,5 @@ TEST (MultibandCompressor, LoadingItsOwnDataBackChangesNothing)
         EXPECT_EQ (data[i], untouchedTwin.getParameter (i)) << "parameter " << i;
         EXPECT_EQ (loaded.getParameter (i), untouchedTwin.getParameter (i)) << "parameter " << i;
     }
-    expectEqualSignals (processStereo (loaded, input), processStereo (untouchedTwin, input));
+    expectEqualSignals (processAccepted (loaded, input), processAccepted (untouchedTwin, input));
 }

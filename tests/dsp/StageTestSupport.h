@@ -10,12 +10,36 @@
 /** Small helpers shared by the stage tests. */
 namespace StageTestSupport
 {
+    /** A coefficient no design produces, to mark filters and see which a design touched. */
+    inline constexpr double untouched = 12345.0;
+
     inline float decibelsToLevel (float decibels) { return std::pow (10.0f, decibels / 20.0f); }
 
     /** Sets a stage parameter from its real value. */
     inline void setRealParameter (DSPModule& stage, int index, float real)
     {
         stage.setParameter (index, stage.getParameterSpec (index).toNormalised (real));
+    }
+
+    /** The real value a stage applies for a real value, after its trip through the normalised value. */
+    template <typename Stage>
+    float appliedReal (int index, float real)
+    {
+        const auto& spec = Stage::parameterSpecs[static_cast<std::size_t> (index)];
+        return spec.toReal (spec.toNormalised (real));
+    }
+
+    /** Gives two stages the same normalised value for every parameter, drawn from a seed. */
+    inline void setSameRandomParameters (DSPModule& first, DSPModule& second, unsigned seed)
+    {
+        std::mt19937 generator (seed);
+        std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
+        for (int i = 0; i < first.getNumParameters(); ++i)
+        {
+            const float value = normalised (generator);
+            first.setParameter (i, value);
+            second.setParameter (i, value);
+        }
     }
 
     /** Two channels of samples, frame by frame. */
