@@ -1,9 +1,8 @@
 #include "Compressor.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
-#include <cmath>
-#include <vector>
+#include <benchmark/benchmark.h>
 
 // Stereo frames per second of the compressor stage at 44.1 kHz on a tone peaking at -2 dBFS: with
 // the default settings (COMP 0, nothing to reduce), and with COMP at 1 and the threshold at -20 dB
@@ -18,9 +17,7 @@ static void compressorFrames (benchmark::State& state)
         compressor.setParameter (Compressor::thresholdIndex, threshold.toNormalised (-20.0f));
     }
 
-    std::vector<float> input (4096);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = 0.8f * std::sin (static_cast<float> (i) * 0.0627f);
+    const auto input = BenchSupport::tone (0.8f);
 
     float meterSum = 0.0f;
     for (auto _ : state)
@@ -35,6 +32,6 @@ static void compressorFrames (benchmark::State& state)
     }
     state.counters["meter"] = benchmark::Counter (static_cast<double> (meterSum), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed (state.iterations() * static_cast<int64_t> (input.size()));
-    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
+    BenchSupport::setFramesPerSecond (state, input.size());
 }
 BENCHMARK (compressorFrames)->Arg (0)->Arg (1)->ArgName ("comp");

@@ -1,9 +1,8 @@
 #include "CompressorEngine.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
-#include <cmath>
-#include <vector>
+#include <benchmark/benchmark.h>
 
 // Frames per second of the compressor core at 44.1 kHz, compressing a loud tone.
 static void compressorEngineFrames (benchmark::State& state)
@@ -12,9 +11,7 @@ static void compressorEngineFrames (benchmark::State& state)
     compressorEngineInit (engine, 44100, 0.01f, 0.005f, 4.0f, -20.0f, 6.0f, 0.01f, 0.15f, 3.0f);
     const bool autorelease = state.range (0) != 0;
 
-    std::vector<float> input (4096);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = 0.8f * std::sin (static_cast<float> (i) * 0.0627f);
+    const auto input = BenchSupport::tone (0.8f);
 
     float meter = 0.0f;
     for (auto _ : state)
@@ -28,7 +25,7 @@ static void compressorEngineFrames (benchmark::State& state)
         }
     }
     state.SetItemsProcessed (state.iterations() * static_cast<int64_t> (input.size()));
-    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
+    BenchSupport::setFramesPerSecond (state, input.size());
     compressorEngineFree (engine);
 }
 BENCHMARK (compressorEngineFrames)->Arg (0)->Arg (1)->ArgName ("autorelease");

@@ -1,9 +1,8 @@
 #include "Distortion.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
-#include <cmath>
-#include <vector>
+#include <benchmark/benchmark.h>
 
 // Stereo frames per second of the distortion at 44.1 kHz with the default settings (DIST 0, the
 // clipper in the signal) on a tone peaking at -2 dBFS.
@@ -11,9 +10,7 @@ static void distortionFrames (benchmark::State& state)
 {
     Distortion stage;
 
-    std::vector<float> input (4096);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = 0.8f * std::sin (static_cast<float> (i) * 0.0627f);
+    const auto input = BenchSupport::tone (0.8f);
 
     for (auto _ : state)
     {
@@ -25,6 +22,6 @@ static void distortionFrames (benchmark::State& state)
         }
     }
     state.SetItemsProcessed (state.iterations() * static_cast<int64_t> (input.size()));
-    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
+    BenchSupport::setFramesPerSecond (state, input.size());
 }
 BENCHMARK (distortionFrames);

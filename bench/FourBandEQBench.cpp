@@ -1,12 +1,12 @@
 #include "FourBandEQ.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
-
 // Stereo frames per second of the equaliser at 44.1 kHz: default settings, and both amounts at
-// full with every band's gain set (the work per frame is the same; the numbers show it).
+// full with every band's gain set (the work per frame is the same; the numbers show it); and the
+// compensation path, which the add path's frames pass through.
 static void fourBandEQFrames (benchmark::State& state)
 {
     FourBandEQ stage;
@@ -17,41 +17,22 @@ static void fourBandEQFrames (benchmark::State& state)
         stage.setAmount (FourBandEQ::bassIndex, 1.0f);
         stage.setAmount (FourBandEQ::trebleIndex, 1.0f);
     }
+    const bool compensation = state.range (1) != 0;
 
-    std::vector<float> input (4096);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = 0.5f * std::sin (static_cast<float> (i) * 0.0627f);
-
-    for (auto _ : state)
-    {
-        for (const float sample : input)
-        {
-            float frame[2] = { sample, -sample };
-            stage.process (frame, 2);
-            benchmark::DoNotOptimize (frame);
-        }
-    }
-    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
-}
-BENCHMARK (fourBandEQFrames)->Arg (0)->Arg (1)->ArgName ("fullAmounts");
-
-// The compensation path, which the add path's frames pass through.
-static void fourBandEQCompensationFrames (benchmark::State& state)
-{
-    FourBandEQ stage;
-    std::vector<float> input (4096);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = 0.5f * std::sin (static_cast<float> (i) * 0.0627f);
+    const auto input = BenchSupport::tone (0.5f);
 
     for (auto _ : state)
     {
         for (const float sample : input)
         {
             float frame[2] = { sample, -sample };
-            stage.processCompensation (frame, 2);
+            if (compensation)
+                stage.processCompensation (frame, 2);
+            else
+                stage.process (frame, 2);
             benchmark::DoNotOptimize (frame);
         }
     }
-    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
+    BenchSupport::setFramesPerSecond (state, input.size());
 }
-BENCHMARK (fourBandEQCompensationFrames);
+BENCHMARK (fourBandEQFrames)->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->ArgNames ({ "fullAmounts", "compensation" });

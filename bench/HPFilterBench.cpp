@@ -1,9 +1,8 @@
 #include "HPFilter.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
-#include <cmath>
-#include <vector>
+#include <benchmark/benchmark.h>
 
 // Stereo frames per second of the high-pass stage at 44.1 kHz: at rest at its default cutoff, and
 // gliding (the cutoff retargeted every 256 frames, so every frame redesigns all sixteen biquads).
@@ -12,9 +11,7 @@ static void hpFilterFrames (benchmark::State& state)
     HPFilter stage;
     const bool gliding = state.range (0) != 0;
 
-    std::vector<float> input (4096);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = 0.8f * std::sin (static_cast<float> (i) * 0.0627f);
+    const auto input = BenchSupport::tone (0.8f);
 
     bool high = false;
     for (auto _ : state)
@@ -28,6 +25,6 @@ static void hpFilterFrames (benchmark::State& state)
             benchmark::DoNotOptimize (frame);
         }
     }
-    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
+    BenchSupport::setFramesPerSecond (state, input.size());
 }
 BENCHMARK (hpFilterFrames)->Arg (0)->Arg (1)->ArgName ("gliding");

@@ -1,9 +1,8 @@
 #include "Limiter.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
-#include <cmath>
-#include <vector>
+#include <benchmark/benchmark.h>
 
 // Stereo frames per second of the limiter stage at 44.1 kHz with its default settings, on a tone
 // that peaks 6 dB above full scale so both the engine and the ceiling step work.
@@ -11,9 +10,7 @@ static void limiterFrames (benchmark::State& state)
 {
     Limiter limiter;
 
-    std::vector<float> input (4096);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = 2.0f * std::sin (static_cast<float> (i) * 0.0627f);
+    const auto input = BenchSupport::tone (2.0f);
 
     for (auto _ : state)
     {
@@ -25,6 +22,6 @@ static void limiterFrames (benchmark::State& state)
         }
     }
     state.SetItemsProcessed (state.iterations() * static_cast<int64_t> (input.size()));
-    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
+    BenchSupport::setFramesPerSecond (state, input.size());
 }
 BENCHMARK (limiterFrames);

@@ -1,12 +1,11 @@
 #include "MSStereo.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
-
 // Stereo frames per second of the mid/side stage at 44.1 kHz: default settings (STEREO 0), and
-// STEREO at full with every gain set.
+// STEREO at full with every gain set; and the compensation path, one crossover all-pass per channel.
 static void msStereoFrames (benchmark::State& state)
 {
     MSStereo stage;
@@ -16,41 +15,22 @@ static void msStereoFrames (benchmark::State& state)
             stage.setParameter (index, 0.75f);
         stage.setAmount (0, 1.0f);
     }
+    const bool compensation = state.range (1) != 0;
 
-    std::vector<float> input (4096);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = 0.5f * std::sin (static_cast<float> (i) * 0.0627f);
-
-    for (auto _ : state)
-    {
-        for (size_t i = 0; i < input.size(); ++i)
-        {
-            float frame[2] = { input[i], input[(i + 100) % input.size()] };
-            stage.process (frame, 2);
-            benchmark::DoNotOptimize (frame);
-        }
-    }
-    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
-}
-BENCHMARK (msStereoFrames)->Arg (0)->Arg (1)->ArgName ("fullAmount");
-
-// The compensation path: one crossover all-pass per channel.
-static void msStereoCompensationFrames (benchmark::State& state)
-{
-    MSStereo stage;
-    std::vector<float> input (4096);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = 0.5f * std::sin (static_cast<float> (i) * 0.0627f);
+    const auto input = BenchSupport::tone (0.5f);
 
     for (auto _ : state)
     {
         for (size_t i = 0; i < input.size(); ++i)
         {
             float frame[2] = { input[i], input[(i + 100) % input.size()] };
-            stage.processCompensation (frame, 2);
+            if (compensation)
+                stage.processCompensation (frame, 2);
+            else
+                stage.process (frame, 2);
             benchmark::DoNotOptimize (frame);
         }
     }
-    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
+    BenchSupport::setFramesPerSecond (state, input.size());
 }
-BENCHMARK (msStereoCompensationFrames);
+BENCHMARK (msStereoFrames)->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->ArgNames ({ "fullAmount", "compensation" });

@@ -1,5 +1,7 @@
 #include "MultibandCompressor.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -34,6 +36,6 @@ static void multibandCompressorFrames (benchmark::State& state)
     }
     state.counters["meter"] = benchmark::Counter (static_cast<double> (meterSum), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed (state.iterations() * static_cast<int64_t> (input.size()));
-    state.counters["frames/s"] = benchmark::Counter (static_cast<double> (state.iterations() * input.size()), benchmark::Counter::kIsRate);
+    BenchSupport::setFramesPerSecond (state, input.size());
 }
 BENCHMARK (multibandCompressorFrames)->Arg (0)->Arg (1)->ArgName ("amounts");
