@@ -40,13 +40,22 @@ namespace
     using Design = BiquadCoefficients (*) (double, double, double, float);
 }
 
-struct ResponseCase
+namespace
 {
-    const char* name;
-    Design design;
-    double sampleRate, frequency, q, gainDb;
-    double atHz, expectedDb;
-};
+    struct ResponseCase
+    {
+        const char* name;
+        Design design;
+        double sampleRate, frequency, q, gainDb;
+        double atHz, expectedDb;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const ResponseCase& c)
+    {
+        return out << (c.design == designPeakingBiquad ? "peak " : "shelf ") << c.frequency << " Hz, Q " << c.q << ", "
+                   << (c.gainDb > 0 ? "+" : "") << c.gainDb << " dB at " << c.sampleRate << " Hz, read at " << c.atHz << " Hz";
+    }
+}
 
 class BiquadResponseTest : public testing::TestWithParam<ResponseCase> {};
 

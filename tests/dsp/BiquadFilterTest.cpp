@@ -88,12 +88,21 @@ TEST (BiquadFilter, OutputsAtMostTheFlushLevelBecomeExactZeros)
         EXPECT_EQ (filterWith (identity).step (x), x) << x;
 }
 
-struct SettlingCase
+namespace
 {
-    const char* name;
-    Design design;
-    double sampleRate, frequency, q, gainDb;
-};
+    struct SettlingCase
+    {
+        const char* name;
+        Design design;
+        double sampleRate, frequency, q, gainDb;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const SettlingCase& c)
+    {
+        return out << (c.design == designPeakingBiquad ? "peak " : "shelf ") << c.frequency << " Hz, Q " << c.q << ", "
+                   << (c.gainDb > 0 ? "+" : "") << c.gainDb << " dB at " << c.sampleRate << " Hz";
+    }
+}
 
 class BiquadSettlingTest : public testing::TestWithParam<SettlingCase> {};
 

@@ -48,11 +48,19 @@ TEST (ButterworthBiquad, NewBiquadIsSilentAndUndesigned)
     EXPECT_EQ (biquad.step (1.0f), 0.0f);
 }
 
-struct DesignCase
+namespace
 {
-    float sampleRate, frequency;
-    bool highPass;
-};
+    struct DesignCase
+    {
+        float sampleRate, frequency;
+        bool highPass;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const DesignCase& c)
+    {
+        return out << (c.highPass ? "high-pass " : "low-pass ") << c.frequency << " Hz at " << c.sampleRate << " Hz";
+    }
+}
 
 class ButterworthDesignTest : public testing::TestWithParam<DesignCase> {};
 

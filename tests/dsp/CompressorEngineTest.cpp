@@ -21,10 +21,22 @@ namespace
     float decibelsToLevel (float decibels) { return std::pow (10.0f, decibels / 20.0f); }
 }
 
-struct CurveCase
+namespace
 {
-    float ratio, thresholdDb, kneeDb, levelDb, expectedGainChangeDb;
-};
+    struct CurveCase
+    {
+        float ratio, thresholdDb, kneeDb, levelDb, expectedGainChangeDb;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const CurveCase& c)
+    {
+        if (c.ratio == std::numeric_limits<float>::max())
+            out << "limiter";
+        else
+            out << "ratio " << c.ratio;
+        return out << ", threshold " << c.thresholdDb << " dB, knee " << c.kneeDb << " dB, level " << c.levelDb << " dB";
+    }
+}
 
 class CompressorCurveTest : public testing::TestWithParam<CurveCase> {};
 

@@ -58,10 +58,18 @@ TEST (CrossoverShelf, NewShelfIsDesignedAt4000HzFor44100Hz)
     }
 }
 
-struct ShelfCase
+namespace
 {
-    float sampleRate, frequency, gainDb;
-};
+    struct ShelfCase
+    {
+        float sampleRate, frequency, gainDb;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const ShelfCase& c)
+    {
+        return out << c.frequency << " Hz, " << (c.gainDb > 0 ? "+" : "") << c.gainDb << " dB at " << c.sampleRate << " Hz";
+    }
+}
 
 class CrossoverShelfResponseTest : public testing::TestWithParam<ShelfCase> {};
 

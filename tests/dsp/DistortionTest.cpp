@@ -95,6 +95,11 @@ namespace
     {
         float input, output;
     };
+
+    std::ostream& operator<< (std::ostream& out, const ClipCase& c)
+    {
+        return out << "input " << c.input << ", output " << c.output;
+    }
 }
 
 class DistortionClipTest : public testing::TestWithParam<ClipCase> {};

@@ -13,10 +13,18 @@
 using namespace CrossoverTestSupport;
 using StageTestSupport::untouched;
 
-struct BandSumCase
+namespace
 {
-    float sampleRate, f1, f2, f3;
-};
+    struct BandSumCase
+    {
+        float sampleRate, f1, f2, f3;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const BandSumCase& c)
+    {
+        return out << "f1 " << c.f1 << " Hz, f2 " << c.f2 << " Hz, f3 " << c.f3 << " Hz at " << c.sampleRate << " Hz";
+    }
+}
 
 class CrossoverBandSumTest : public testing::TestWithParam<BandSumCase> {};
 

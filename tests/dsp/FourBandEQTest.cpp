@@ -120,12 +120,20 @@ TEST (FourBandEQ, NewStageHoldsTheNormalisedDefaults)
         EXPECT_EQ (data[i], eq.getParameter (i));
 }
 
-struct EQNeutralCase
+namespace
 {
-    std::string name;
-    float sampleRate;
-    std::function<void (FourBandEQ&)> neutralise;
-};
+    struct EQNeutralCase
+    {
+        std::string name;
+        float sampleRate;
+        std::function<void (FourBandEQ&)> neutralise;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const EQNeutralCase& c)
+    {
+        return out << c.name << " at " << c.sampleRate << " Hz";
+    }
+}
 
 class FourBandEQNeutralTest : public testing::TestWithParam<EQNeutralCase> {};
 
@@ -173,13 +181,22 @@ INSTANTIATE_TEST_SUITE_P (Neutral, FourBandEQNeutralTest, testing::Values (
     } }),
     [] (const testing::TestParamInfo<EQNeutralCase>& neutralCase) { return neutralCase.param.name; });
 
-struct EQBandGainCase
+namespace
 {
-    std::string name;
-    float sampleRate, bass, treble;
-    Settings settings;
-    double atHz, expectedDb;
-};
+    struct EQBandGainCase
+    {
+        std::string name;
+        float sampleRate, bass, treble;
+        Settings settings;
+        double atHz, expectedDb;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const EQBandGainCase& c)
+    {
+        return out << "bass " << c.bass << ", treble " << c.treble << ", " << (c.expectedDb > 0 ? "+" : "") << c.expectedDb
+                   << " dB at " << c.atHz << " Hz, rate " << c.sampleRate << " Hz";
+    }
+}
 
 class FourBandEQGainTest : public testing::TestWithParam<EQBandGainCase> {};
 
@@ -281,12 +298,33 @@ TEST (FourBandEQ, MonoFrameWritesChannelZeroOnly)
     EXPECT_EQ (frame[1], 0.25f);
 }
 
-struct EQRedesignCase
+namespace
 {
-    std::string name;
-    std::function<void (FourBandEQ&)> change;
-    bool band0, band1, band2, shelfCrossover; // which are designed again
-};
+    struct EQRedesignCase
+    {
+        std::string name;
+        std::function<void (FourBandEQ&)> change;
+        bool band0, band1, band2, shelfCrossover; // which are designed again
+    };
+
+    std::ostream& operator<< (std::ostream& out, const EQRedesignCase& c)
+    {
+        out << "redesigns";
+        if (! (c.band0 || c.band1 || c.band2 || c.shelfCrossover))
+            return out << " nothing";
+        const char* separator = " ";
+        for (const auto& [redesigned, part] : { std::pair { c.band0, "band 0" }, std::pair { c.band1, "band 1" },
+                                                std::pair { c.band2, "band 2" }, std::pair { c.shelfCrossover, "shelf" } })
+        {
+            if (redesigned)
+            {
+                out << separator << part;
+                separator = ", ";
+            }
+        }
+        return out;
+    }
+}
 
 class FourBandEQRedesignTest : public testing::TestWithParam<EQRedesignCase> {};
 

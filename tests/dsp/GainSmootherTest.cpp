@@ -15,10 +15,18 @@ namespace
     }
 }
 
-struct RampCase
+namespace
 {
-    float from, to;
-};
+    struct RampCase
+    {
+        float from, to;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const RampCase& c)
+    {
+        return out << "from " << c.from << " to " << c.to;
+    }
+}
 
 class GainSmootherRampTest : public testing::TestWithParam<RampCase> {};
 

@@ -50,10 +50,18 @@ namespace
     };
 }
 
-struct AllPassCase
+namespace
 {
-    float sampleRate, frequency;
-};
+    struct AllPassCase
+    {
+        float sampleRate, frequency;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const AllPassCase& c)
+    {
+        return out << c.frequency << " Hz at " << c.sampleRate << " Hz";
+    }
+}
 
 class SectionAllPassTest : public testing::TestWithParam<AllPassCase> {};
 

@@ -73,11 +73,20 @@ TEST (MSStereo, NewStageHoldsTheNormalisedDefaults)
         EXPECT_EQ (data[i], stage.getParameter (i));
 }
 
-struct StereoGainCase
+namespace
 {
-    std::string name;
-    float sampleRate, amount, sidesGain, highGain, lowGain, lowFreq, highFreq;
-};
+    struct StereoGainCase
+    {
+        std::string name;
+        float sampleRate, amount, sidesGain, highGain, lowGain, lowFreq, highFreq;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const StereoGainCase& c)
+    {
+        return out << "amount " << c.amount << ", sides " << c.sidesGain << ", high " << c.highGain << ", low " << c.lowGain
+                   << " dB at " << c.sampleRate << " Hz";
+    }
+}
 
 class MSStereoGainTest : public testing::TestWithParam<StereoGainCase> {};
 
@@ -123,11 +132,19 @@ INSTANTIATE_TEST_SUITE_P (Settings, MSStereoGainTest, testing::Values (
     StereoGainCase { "LowestAndHighestCrossovers", 192000.0f, 1.0f, 3.0f, -12.0f, 36.0f, 20.0f, 20000.0f }),
     [] (const testing::TestParamInfo<StereoGainCase>& gainCase) { return gainCase.param.name; });
 
-struct StereoNeutralCase
+namespace
 {
-    std::string name;
-    std::function<void (MSStereo&)> neutralise;
-};
+    struct StereoNeutralCase
+    {
+        std::string name;
+        std::function<void (MSStereo&)> neutralise;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const StereoNeutralCase& c)
+    {
+        return out << c.name;
+    }
+}
 
 class MSStereoNeutralTest : public testing::TestWithParam<StereoNeutralCase> {};
 
@@ -184,12 +201,29 @@ TEST (MSStereo, AnyChannelCountButTwoIsRefusedByBothPathsWithTheFrameUntouched)
     }
 }
 
-struct StereoRedesignCase
+namespace
 {
-    std::string name;
-    std::function<void (MSStereo&)> change;
-    std::set<size_t> redesignedSections; // in every crossover
-};
+    struct StereoRedesignCase
+    {
+        std::string name;
+        std::function<void (MSStereo&)> change;
+        std::set<size_t> redesignedSections; // in every crossover
+    };
+
+    std::ostream& operator<< (std::ostream& out, const StereoRedesignCase& c)
+    {
+        if (c.redesignedSections.empty())
+            return out << "redesigns nothing";
+        out << (c.redesignedSections.size() == 1 ? "redesigns section" : "redesigns sections");
+        const char* separator = " ";
+        for (const auto section : c.redesignedSections)
+        {
+            out << separator << section;
+            separator = ", ";
+        }
+        return out;
+    }
+}
 
 class MSStereoRedesignTest : public testing::TestWithParam<StereoRedesignCase> {};
 

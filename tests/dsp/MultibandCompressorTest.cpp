@@ -158,6 +158,11 @@ namespace
         float sampleRate;
         int latency;
     };
+
+    std::ostream& operator<< (std::ostream& out, const LatencyCase& c)
+    {
+        return out << c.latency << " frames at " << c.sampleRate << " Hz";
+    }
 }
 
 class MultibandLatencyTest : public testing::TestWithParam<LatencyCase> {};

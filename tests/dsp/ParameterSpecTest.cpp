@@ -24,10 +24,18 @@ TEST (ParameterSpec, SwitchBoundsAreIntegers)
     EXPECT_EQ (bypass.valueNames[1], "ON");
 }
 
-struct LevelCase
+namespace
 {
-    float decibels, gain;
-};
+    struct LevelCase
+    {
+        float decibels, gain;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const LevelCase& c)
+    {
+        return out << c.decibels << " dB, gain " << c.gain;
+    }
+}
 
 class LevelConversionTest : public testing::TestWithParam<LevelCase> {};
 

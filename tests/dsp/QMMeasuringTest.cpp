@@ -196,13 +196,22 @@ INSTANTIATE_TEST_SUITE_P (Rates, LibraryLoudnessTest, testing::Values (22050.0, 
 
 // ---- block sizes -----------------------------------------------------------------------------
 
-struct BlockCase
+namespace
 {
-    int numChannels;
-    int blockSize;
-    double sampleRate;
-    int frames; // whole 10 ms steps and whole 512-frame blocks
-};
+    struct BlockCase
+    {
+        int numChannels;
+        int blockSize;
+        double sampleRate;
+        int frames; // whole 10 ms steps and whole 512-frame blocks
+    };
+
+    std::ostream& operator<< (std::ostream& out, const BlockCase& c)
+    {
+        return out << (c.numChannels == 1 ? "mono" : "stereo") << " in " << c.blockSize << "-frame blocks, " << c.frames
+                   << " frames at " << c.sampleRate << " Hz";
+    }
+}
 
 class BlockSizeTest : public testing::TestWithParam<BlockCase> {};
 
@@ -341,11 +350,19 @@ TEST (QMMeasuring, MonoBlocksLeaveTheSecondChannelsRmsAsItWas)
 
 // ---- peak ------------------------------------------------------------------------------------
 
-struct PeakCase
+namespace
 {
-    float sample;
-    double expectedDb;
-};
+    struct PeakCase
+    {
+        float sample;
+        double expectedDb;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const PeakCase& c)
+    {
+        return out << "sample " << c.sample << ", peak " << c.expectedDb << " dB";
+    }
+}
 
 class PeakTest : public testing::TestWithParam<PeakCase> {};
 

@@ -72,11 +72,19 @@ namespace
 
 // --- Latency --------------------------------------------------------------------------------------
 
-struct LatencyCase
+namespace
 {
-    double sampleRate;
-    int latency;
-};
+    struct LatencyCase
+    {
+        double sampleRate;
+        int latency;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const LatencyCase& c)
+    {
+        return out << c.latency << " frames at " << c.sampleRate << " Hz";
+    }
+}
 
 class LatencyTest : public testing::TestWithParam<LatencyCase>
 {
@@ -147,12 +155,21 @@ TEST (MasteringAudioProcessorChain, PreparingTwiceAtTheSameRateChangesNothing)
 
 // --- Paths ----------------------------------------------------------------------------------------
 
-struct BypassedChainCase
+namespace
 {
-    double sampleRate;
-    int numChannels;
-    bool byBypassAll; // otherwise by the eight stage switches
-};
+    struct BypassedChainCase
+    {
+        double sampleRate;
+        int numChannels;
+        bool byBypassAll; // otherwise by the eight stage switches
+    };
+
+    std::ostream& operator<< (std::ostream& out, const BypassedChainCase& c)
+    {
+        return out << (c.numChannels == 1 ? "mono" : "stereo") << " at " << c.sampleRate << " Hz, "
+                   << (c.byBypassAll ? "bypass all" : "every stage bypassed");
+    }
+}
 
 class BypassedChainTest : public testing::TestWithParam<BypassedChainCase>
 {
@@ -198,11 +215,19 @@ INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, BypassedChainTest, testing::Values (
     BypassedChainCase { 96000.0, 1, false },
     BypassedChainCase { 192000.0, 2, false }));
 
-struct AlignmentCase
+namespace
 {
-    double sampleRate;
-    int numChannels;
-};
+    struct AlignmentCase
+    {
+        double sampleRate;
+        int numChannels;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const AlignmentCase& c)
+    {
+        return out << (c.numChannels == 1 ? "mono" : "stereo") << " at " << c.sampleRate << " Hz";
+    }
+}
 
 class AddPathAlignmentTest : public testing::TestWithParam<AlignmentCase>
 {
@@ -312,14 +337,25 @@ TEST (MasteringAudioProcessorChain, BypassAllWithAddSoloFallsToSilenceOver256Fra
     }
 }
 
-struct GlideCase
+namespace
 {
-    const char* description;
-    float firstDb;
-    int secondChangeFrame; // -1: none
-    float secondDb;
-    int settledFrame;      // the first frame at the final gain
-};
+    struct GlideCase
+    {
+        const char* description;
+        float firstDb;
+        int secondChangeFrame; // -1: none
+        float secondDb;
+        int settledFrame;      // the first frame at the final gain
+    };
+
+    std::ostream& operator<< (std::ostream& out, const GlideCase& c)
+    {
+        out << "to " << c.firstDb << " dB";
+        if (c.secondChangeFrame >= 0)
+            out << ", " << c.secondDb << " dB from frame " << c.secondChangeFrame;
+        return out << ", settled at frame " << c.settledFrame;
+    }
+}
 
 class InputGlideTest : public testing::TestWithParam<GlideCase>
 {
@@ -463,11 +499,25 @@ TEST_P (LayoutChainTest, HostBypassKeepsTheChainRunningSoThatItResumesSeamlessly
     EXPECT_TRUE (identical (render (bypassedAWhile, parts[2]), render (neverBypassed, parts[2]), numChannels));
 }
 
-struct NonFiniteCase
+namespace
 {
-    const char* description;
-    float value;
-};
+    struct NonFiniteCase
+    {
+        const char* description;
+        float value;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const NonFiniteCase& c)
+    {
+        return out << "samples " << c.value;
+    }
+
+    /** Prints the channel count in words instead of a bracketed pair. */
+    void PrintTo (const std::tuple<int, NonFiniteCase>& c, std::ostream* out)
+    {
+        *out << (std::get<0> (c) == 1 ? "mono, " : "stereo, ") << std::get<1> (c);
+    }
+}
 
 class NonFiniteInputTest : public testing::TestWithParam<std::tuple<int, NonFiniteCase>>
 {
@@ -534,13 +584,22 @@ TEST (MasteringAudioProcessorChain, NotANumberFromTheHostReadsAsTheParameterDefa
 INSTANTIATE_TEST_SUITE_P (MonoAndStereo, LayoutChainTest, testing::Values (1, 2),
                           [] (const auto& testCase) { return testCase.param == 1 ? std::string ("Mono") : std::string ("Stereo"); });
 
-struct UnevenLayoutCase
+namespace
 {
-    const char* description;
-    Layout input;
-    Layout output;
-    bool hostBypassed;
-};
+    struct UnevenLayoutCase
+    {
+        const char* description;
+        Layout input;
+        Layout output;
+        bool hostBypassed;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const UnevenLayoutCase& c)
+    {
+        return out << c.input.size() << " in, " << c.output.size() << " out channels"
+                   << (c.hostBypassed ? ", host bypassed" : "");
+    }
+}
 
 class UnevenLayoutTest : public testing::TestWithParam<UnevenLayoutCase>
 {

@@ -22,13 +22,22 @@ namespace
     };
 }
 
-struct HostParameterCase
+namespace
 {
-    int index;
-    const char* identifier;
-    const char* name;
-    float normalisedDefault;
-};
+    struct HostParameterCase
+    {
+        int index;
+        const char* identifier;
+        const char* name;
+        float normalisedDefault;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const HostParameterCase& c)
+    {
+        return out << "index " << c.index << ", " << c.identifier << " named " << c.name
+                   << ", default " << c.normalisedDefault;
+    }
+}
 
 class HostParameterTest : public MasteringAudioProcessorTest, public testing::WithParamInterface<HostParameterCase>
 {
@@ -130,14 +139,23 @@ TEST_F (MasteringAudioProcessorTest, StagesAreNumberedFromTwelveInStageOrder)
     }
 }
 
-struct LayoutCase
+namespace
 {
-    const char* description;
-    // Factories rather than sets: test parameters outlive JUCE's leak detector.
-    Layout (*input)();
-    Layout (*output)();
-    bool supported;
-};
+    struct LayoutCase
+    {
+        const char* description;
+        // Factories rather than sets: test parameters outlive JUCE's leak detector.
+        Layout (*input)();
+        Layout (*output)();
+        bool supported;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const LayoutCase& c)
+    {
+        return out << c.input().size() << " in, " << c.output().size() << " out channels, "
+                   << (c.supported ? "supported" : "refused");
+    }
+}
 
 class LayoutTest : public MasteringAudioProcessorTest, public testing::WithParamInterface<LayoutCase>
 {
@@ -249,11 +267,19 @@ TEST_F (MasteringAudioProcessorTest, LoadingEveryPresetSetsEveryValueOfItsStage)
     }
 }
 
-struct OutOfRangeCase
+namespace
 {
-    int stageIndex;
-    int presetIndex;
-};
+    struct OutOfRangeCase
+    {
+        int stageIndex;
+        int presetIndex;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const OutOfRangeCase& c)
+    {
+        return out << "stage " << c.stageIndex << ", preset " << c.presetIndex;
+    }
+}
 
 class OutOfRangePresetTest : public MasteringAudioProcessorTest, public testing::WithParamInterface<OutOfRangeCase>
 {

@@ -63,11 +63,19 @@ TEST (StagePresetResources, ThirtyFiveHertzEndsInCarriageReturnAndLineFeed)
     EXPECT_EQ (data[5], '\n');
 }
 
-struct FixedValuesCase
+namespace
 {
-    const char* resource;
-    std::vector<float> values;
-};
+    struct FixedValuesCase
+    {
+        const char* resource;
+        std::vector<float> values;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const FixedValuesCase& c)
+    {
+        return out << c.values.size() << (c.values.size() == 1 ? " normalised value" : " normalised values");
+    }
+}
 
 class FixedPresetTest : public testing::TestWithParam<FixedValuesCase>
 {
