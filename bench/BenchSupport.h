@@ -18,6 +18,18 @@ namespace BenchSupport
         return samples;
     }
 
+    /** Runs the input through a stage once, as stereo frames of the sample and its negation. */
+    template <typename Stage>
+    void processStereo (Stage& stage, const std::vector<float>& input)
+    {
+        for (const float sample : input)
+        {
+            float frame[2] = { sample, -sample };
+            stage.process (frame, 2);
+            benchmark::DoNotOptimize (frame);
+        }
+    }
+
     /** Reports the frames run per second of CPU time. */
     inline void setFramesPerSecond (benchmark::State& state, std::size_t framesPerIteration)
     {

@@ -22,12 +22,7 @@ static void compressorFrames (benchmark::State& state)
     float meterSum = 0.0f;
     for (auto _ : state)
     {
-        for (const float sample : input)
-        {
-            float frame[2] = { sample, -sample };
-            compressor.process (frame, 2);
-            benchmark::DoNotOptimize (frame);
-        }
+        BenchSupport::processStereo (compressor, input);
         meterSum += compressor.readMeter (0);
     }
     state.counters["meter"] = benchmark::Counter (static_cast<double> (meterSum), benchmark::Counter::kAvgIterations);

@@ -13,14 +13,7 @@ static void distortionFrames (benchmark::State& state)
     const auto input = BenchSupport::tone (0.8f);
 
     for (auto _ : state)
-    {
-        for (const float sample : input)
-        {
-            float frame[2] = { sample, -sample };
-            stage.process (frame, 2);
-            benchmark::DoNotOptimize (frame);
-        }
-    }
+        BenchSupport::processStereo (stage, input);
     state.SetItemsProcessed (state.iterations() * static_cast<int64_t> (input.size()));
     BenchSupport::setFramesPerSecond (state, input.size());
 }

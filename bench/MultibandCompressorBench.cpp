@@ -26,12 +26,7 @@ static void multibandCompressorFrames (benchmark::State& state)
     float meterSum = 0.0f;
     for (auto _ : state)
     {
-        for (const float sample : input)
-        {
-            float frame[2] = { sample, -sample };
-            stage.process (frame, 2);
-            benchmark::DoNotOptimize (frame);
-        }
+        BenchSupport::processStereo (stage, input);
         meterSum += stage.readMeter (0);
     }
     state.counters["meter"] = benchmark::Counter (static_cast<double> (meterSum), benchmark::Counter::kAvgIterations);
