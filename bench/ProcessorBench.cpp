@@ -5,20 +5,31 @@
 #include <cmath>
 #include <random>
 
-// The whole chain in stereo, as a host runs it: the default stage presets with every amount at
-// half and GAIN at 0 dB, so that every stage and the add path do real work, on a mix-like signal
-// (two tones and noise, peaks near -6 dBFS). The counter is seconds of audio per CPU second.
+// The whole chain as a host runs it, on a mix-like signal (two tones and noise, peaks near
+// -6 dBFS), with the default stage presets and either the host parameters' defaults or every
+// amount at half and GAIN at 0 dB, so that every stage and the add path do real work. The counter
+// is seconds of audio per CPU second.
 static void processorChain (benchmark::State& state)
 {
     const double sampleRate = static_cast<double> (state.range (0));
     const int blockSize = static_cast<int> (state.range (1));
+    const int numChannels = static_cast<int> (state.range (2));
+    const bool halfAmounts = state.range (3) != 0;
 
     MasteringAudioProcessor processor;
-    const auto& parameters = processor.getParameters();
-    const auto& specs = processor.getHostParameterSpecs();
-    parameters[2]->setValue (specs[2].toNormalised (0.0f));
-    for (int i = MasteringAudioProcessor::numGlobalParameters; i < MasteringAudioProcessor::numHostParameters; ++i)
-        parameters[i]->setValue (0.5f);
+    if (halfAmounts)
+    {
+        const auto& parameters = processor.getParameters();
+        const auto& specs = processor.getHostParameterSpecs();
+        parameters[2]->setValue (specs[2].toNormalised (0.0f));
+        for (int i = MasteringAudioProcessor::numGlobalParameters; i < MasteringAudioProcessor::numHostParameters; ++i)
+            parameters[i]->setValue (0.5f);
+    }
+    const auto layout = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout buses;
+    buses.inputBuses.add (layout);
+    buses.outputBuses.add (layout);
+    processor.setBusesLayout (buses);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
@@ -36,14 +47,14 @@ static void processorChain (benchmark::State& state)
         input.setSample (1, i, 0.8f * tone + noise (random));
     }
 
-    juce::AudioBuffer<float> block (2, blockSize);
+    juce::AudioBuffer<float> block (numChannels, blockSize);
     juce::MidiBuffer midi;
     int position = 0;
     for (auto _ : state)
     {
         if (position + blockSize > length)
             position = 0;
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < numChannels; ++c)
             block.copyFrom (c, 0, input, c, position, blockSize);
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
@@ -53,9 +64,16 @@ static void processorChain (benchmark::State& state)
     const double framesProcessed = static_cast<double> (state.iterations()) * blockSize;
     state.counters["audio_s_per_cpu_s"] = benchmark::Counter (framesProcessed / sampleRate, benchmark::Counter::kIsRate);
 }
+// Stereo at 44.1 kHz in blocks of 64 and 512 frames, with the defaults and with half amounts; then
+// half amounts in mono and at 96 kHz.
 BENCHMARK (processorChain)
-    ->ArgsProduct ({ { 44100, 96000 }, { 64, 512 } })
-    ->ArgNames ({ "rate", "block" })
+    ->ArgNames ({ "rate", "block", "channels", "half" })
+    ->Args ({ 44100, 64, 2, 0 })
+    ->Args ({ 44100, 512, 2, 0 })
+    ->Args ({ 44100, 64, 2, 1 })
+    ->Args ({ 44100, 512, 2, 1 })
+    ->Args ({ 44100, 512, 1, 1 })
+    ->Args ({ 96000, 512, 2, 1 })
     ->Unit (benchmark::kMicrosecond);
 
 // The processor and its parameters expect JUCE's message manager, as in a host.
