@@ -1,5 +1,14 @@
 #pragma once
 
+/** The memory of a second-order all-pass that takes its poles from a designed ButterworthBiquad. */
+struct AllPassMemory
+{
+    void reset() { w1 = w2 = 0.0; }
+
+    double w1 = 0.0;
+    double w2 = 0.0;
+};
+
 /** A second-order Butterworth low-pass or high-pass in direct form II, designed by the bilinear
     transform. Coefficients and state are double: in float, low cutoffs at high rates lose the poles'
     distance from the unit circle and the filter adds audible error. Samples enter and leave as float. */
@@ -29,6 +38,18 @@ struct ButterworthBiquad
         const double y = ((w1 * k + w) + w2) * b0;
         w2 = w1;
         w1 = w;
+        return static_cast<float> (y);
+    }
+
+    /** One sample through the all-pass with this design's poles, (-a2 - a1 z^-1 + z^-2) /
+        (1 - a1 z^-1 - a2 z^-2): the LR4 all-pass at the design's frequency (the sum of its LR4
+        low-pass and high-pass) in one step. The memory is the caller's; the biquad's own stays. */
+    float allPassStep (AllPassMemory& memory, float x) const
+    {
+        const double v = (memory.w1 * a1 + memory.w2 * a2) + x;
+        const double y = (memory.w1 * -a1 + v * -a2) + memory.w2;
+        memory.w2 = memory.w1;
+        memory.w1 = v;
         return static_cast<float> (y);
     }
 

@@ -169,7 +169,7 @@ CompressorDetection compressorEngineDetect (CompressorDetector& detector, float 
     return { std::pow (10.0f, (detector.makeupDb - reductionDb) / 20.0f), reductionDb };
 }
 
-void compressorEngineProcessFrame (CompressorEngine* engine, float& left, float& right, bool autorelease, float& meter)
+CompressorFrame compressorEngineRunFrame (CompressorEngine* engine, float left, float right, bool autorelease)
 {
     const float delayedLeft = engine->leftDelay->process (left);
     const float delayedRight = engine->rightDelay->process (right);
@@ -180,12 +180,18 @@ void compressorEngineProcessFrame (CompressorEngine* engine, float& left, float&
     const float remaining = engine->detector.makeupDb == 0.0f ? detection.gain
                           : detection.reductionDb == 0.0f     ? 1.0f
                                                               : std::pow (10.0f, -detection.reductionDb / 20.0f);
-    meter = 1.0f - remaining;
 
     // The new release applies from the next frame; once set, repeating it would change nothing.
     if (autorelease && engine->detector.envelope.releaseSeconds != CompressorEngine::autoReleaseSeconds)
         compressorEngineSetRelease (engine, CompressorEngine::autoReleaseSeconds);
 
-    left = delayedLeft * detection.gain;
-    right = delayedRight * detection.gain;
+    return { delayedLeft, delayedRight, detection.gain, 1.0f - remaining };
+}
+
+void compressorEngineProcessFrame (CompressorEngine* engine, float& left, float& right, bool autorelease, float& meter)
+{
+    const auto frame = compressorEngineRunFrame (engine, left, right, autorelease);
+    meter = frame.meter;
+    left = frame.delayedLeft * frame.gain;
+    right = frame.delayedRight * frame.gain;
 }

@@ -91,5 +91,17 @@ struct CompressorDetection
 /** Smooths the curve's gain change for a level and returns the gain to apply. */
 CompressorDetection compressorEngineDetect (CompressorDetector& detector, float level);
 
+/** One frame through the engine, before the gain is applied. */
+struct CompressorFrame
+{
+    float delayedLeft;
+    float delayedRight;
+    float gain;  // linear, makeup included
+    float meter; // the fraction of the level the reduction removes
+};
+
+/** Runs one frame: the delayed samples, and the gain to apply to them. */
+CompressorFrame compressorEngineRunFrame (CompressorEngine* engine, float left, float right, bool autorelease);
+
 /** Processes one frame in place; meter becomes the fraction of the level the reduction removes. */
 void compressorEngineProcessFrame (CompressorEngine* engine, float& left, float& right, bool autorelease, float& meter);

@@ -22,14 +22,16 @@ struct CrossoverShelf
     /** Clears all sixteen biquads' memory; designs stay. */
     void reset();
 
-    /** Shelves each of at most two channels in place. */
+    /** Shelves each of at most two channels in place: low part plus gain times high part, as the
+        all-pass (their sum) plus gain - 1 times the high part, so that at gain 1 it is exactly
+        the all-pass its compensation sections give. */
     void process (float* values, int numChannels)
     {
         for (int c = 0; c < numChannels; ++c)
         {
             auto& section = sections[static_cast<size_t> (c)];
-            const float low = section.lowPass (values[c]);
-            values[c] = section.highPass (values[c]) * gain + low;
+            const float allPassed = section.allPass (values[c]);
+            values[c] = allPassed + (gain - 1.0f) * section.highPass (values[c]);
         }
     }
 

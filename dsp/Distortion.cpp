@@ -50,8 +50,10 @@ bool Distortion::process (float* frame, int numChannels)
     FourBandCrossover::Bands right;
     FourBandCrossover::splitPair (crossovers[0], crossovers[1], frame[0], stereo ? frame[1] : frame[0], left, right);
 
-    const float dryLeft = left[0] + left[1] + left[2] + left[3];
-    const float dryRight = right[0] + right[1] + right[2] + right[3];
+    // The dry signal is what the bands add up to, the crossovers' all-pass, taken as the
+    // compensation path takes it, so that the two are alike to the bit.
+    const float dryLeft = crossovers[0].bandSum (frame[0]);
+    const float dryRight = crossovers[1].bandSum (stereo ? frame[1] : frame[0]);
     if (bypassed)
     {
         frame[0] = dryLeft;

@@ -58,4 +58,6 @@ void FourBandCrossover::reset()
 {
     for (auto& section : sections)
         section.reset();
+    for (auto& memory : bandSumMemory)
+        memory.reset();
 }

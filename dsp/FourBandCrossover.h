@@ -18,13 +18,14 @@ struct FourBandCrossover
     /** One sample in, four band samples out, lowest band first. */
     void split (float x, float& band1, float& band2, float& band3, float& band4);
 
-    /** One sample through the split, bands summed again: the cascade of the three all-passes,
-        which compensation paths give the other path of the chain. */
+    /** What the four bands of split add up to, the cascade of the three all-passes, as three
+        second-order all-passes with the poles of s0, s1 and s2 (at f1, f2 and f3). Compensation
+        paths give it the other path of the chain; it has a memory of its own, apart from split's. */
     float bandSum (float x)
     {
-        float band1, band2, band3, band4;
-        split (x, band1, band2, band3, band4);
-        return band1 + band2 + band3 + band4;
+        x = LinkwitzRileySection::allPassOf (sections[0].lowBiquads[0], bandSumMemory[0], x);
+        x = LinkwitzRileySection::allPassOf (sections[1].lowBiquads[0], bandSumMemory[1], x);
+        return LinkwitzRileySection::allPassOf (sections[2].lowBiquads[0], bandSumMemory[2], x);
     }
 
     /** One sample into each of two crossovers, each split exactly as split does it; the two
@@ -35,20 +36,18 @@ struct FourBandCrossover
     /** bandSum of two crossovers at once, in place, each exactly as bandSum gives it. */
     static void bandSumPair (FourBandCrossover& first, FourBandCrossover& second, float& x1, float& x2)
     {
-        Bands bands1;
-        Bands bands2;
-        splitPair (first, second, x1, x2, bands1, bands2);
-        x1 = bands1[0] + bands1[1] + bands1[2] + bands1[3];
-        x2 = bands2[0] + bands2[1] + bands2[2] + bands2[3];
+        x1 = first.bandSum (x1);
+        x2 = second.bandSum (x2);
     }
 
     /** Passes a new rate to all 36 biquads, which redesign at it. */
     void setSampleRate (float rate);
 
-    /** Clears all 36 biquads' memory; designs stay. */
+    /** Clears all 36 biquads' and the all-passes' memory; designs stay. */
     void reset();
 
     // s0 low-pass f1 | s1, s2 all-passes f2, f3 | s3 high-pass f1 | s4 low-pass f2 | s5 all-pass f3
     // s6 high-pass f2 | s7 low-pass f3 | s8 high-pass f3
     std::array<LinkwitzRileySection, 9> sections;
+    std::array<AllPassMemory, 3> bandSumMemory;
 };

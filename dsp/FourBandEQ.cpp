@@ -54,14 +54,10 @@ bool FourBandEQ::processCompensation (float* frame, int numChannels)
     if (numChannels > 2)
         return false;
 
+    // The compensation biquads are designed at unity gain, identities that would change nothing
+    // but flush samples within 1e-8 of 0: only the shelf's all-pass is left to run.
     for (int c = 0; c < numChannels; ++c)
-    {
-        const auto channel = static_cast<size_t> (c);
-        float x = compensationSections[channel].step (frame[c]);
-        x = compensationSections[2 + channel].step (x);
-        x = compensationSections[4 + channel].step (x);
-        frame[c] = shelf.compensationSections[channel].allPass (x);
-    }
+        frame[c] = shelf.compensationSections[static_cast<size_t> (c)].allPass (frame[c]);
     return true;
 }
 

@@ -33,6 +33,7 @@ void LinkwitzRileySection::reset()
         biquad.reset();
     for (auto& biquad : highBiquads)
         biquad.reset();
+    allPassMemory.reset();
 }
 
 void LinkwitzRileySection::designLowBiquads (float frequency)

@@ -29,22 +29,29 @@ struct LinkwitzRileySection
     /** Passes a new rate to all four biquads, which redesign at it. */
     void setSampleRate (float rate);
 
-    /** Clears the four biquads' memory; designs stay. */
+    /** Clears the four biquads' and the all-pass's memory; designs stay. */
     void reset();
 
     float lowPass (float x) { return cascade (lowBiquads, x); }
     float highPass (float x) { return cascade (highBiquads, x); }
 
-    /** The LR4 all-pass: low-pass plus high-pass of the same sample, the low-pass run first. */
-    float allPass (float x)
+    /** The LR4 all-pass (what low-pass plus high-pass of the same sample add up to) as one
+        second-order all-pass with the low-pass half's poles; needs that half designed. */
+    float allPass (float x) { return allPassOf (lowBiquads[0], allPassMemory, x); }
+
+    /** One sample through the all-pass with a designed biquad's poles, in the memory given; an
+        exact 0 enters as 0.000001, as in the halves. */
+    static float allPassOf (const ButterworthBiquad& poles, AllPassMemory& memory, float x)
     {
-        const float low = lowPass (x);
-        return low + highPass (x);
+        if (x == 0.0f)
+            x = 0.000001f;
+        return poles.allPassStep (memory, x);
     }
 
     std::int32_t type = lowPassOnly;
     std::array<ButterworthBiquad, 2> lowBiquads;
     std::array<ButterworthBiquad, 2> highBiquads;
+    AllPassMemory allPassMemory;
 
 private:
     /** An exact 0 entering either biquad becomes 0.000001 (about -120 dB), so that silence never

@@ -2,6 +2,8 @@
 
 MultibandCompressor::MultibandCompressor()
 {
+    for (auto& line : allPassDelays)
+        line = DelayLine::create();
     for (auto& engine : engines)
     {
         engine = compressorEngineCreate();
@@ -28,6 +30,8 @@ MultibandCompressor::~MultibandCompressor()
 {
     for (auto* engine : engines)
         compressorEngineFree (engine);
+    for (auto* line : allPassDelays)
+        DelayLine::free (line);
 }
 
 int MultibandCompressor::getLatencySamples() const
@@ -42,6 +46,8 @@ void MultibandCompressor::reset()
         meters[band] = 0.0f;
         compressorEngineReset (engines[band]);
     }
+    for (auto* line : allPassDelays)
+        line->clear();
     for (auto& crossover : crossovers)
         crossover.reset();
     for (auto& crossover : compensationCrossovers)
@@ -59,6 +65,8 @@ void MultibandCompressor::setSampleRate (float rate)
         crossover.setSampleRate (rate);
     for (auto* engine : engines)
         compressorEngineSetSampleRate (engine, static_cast<int> (rate));
+    for (auto* line : allPassDelays)
+        line->setDelay (getLatencySamples());
     reset();
 }
 
@@ -68,23 +76,32 @@ bool MultibandCompressor::process (float* frame, int numChannels)
         return false;
 
     const bool stereo = numChannels == 2;
+    const float inLeft = frame[0];
+    const float inRight = stereo ? frame[1] : frame[0];
     FourBandCrossover::Bands left;
     FourBandCrossover::Bands right;
-    FourBandCrossover::splitPair (crossovers[0], crossovers[1], frame[0], stereo ? frame[1] : frame[0], left, right);
+    FourBandCrossover::splitPair (crossovers[0], crossovers[1], inLeft, inRight, left, right);
+    const float allPassedLeft = allPassDelays[0]->process (crossovers[0].bandSum (inLeft));
+    const float allPassedRight = allPassDelays[1]->process (crossovers[1].bandSum (inRight));
 
-    float outLeft = 0.0f;
-    float outRight = 0.0f;
+    const bool everyBandHeard = bypassed || (bandEnabled[0] && bandEnabled[1] && bandEnabled[2] && bandEnabled[3]);
+    float outLeft = everyBandHeard ? allPassedLeft : 0.0f;
+    float outRight = everyBandHeard ? allPassedRight : 0.0f;
     for (int band = 0; band < numBands; ++band)
     {
-        float bandMeter = 0.0f;
-        compressorEngineProcessFrame (engines[band], left[band], right[band], autorelease[band], bandMeter);
-        if (bandMeter > meters[band])
-            meters[band] = bandMeter;
+        const auto bandFrame = compressorEngineRunFrame (engines[band], left[band], right[band], autorelease[band]);
+        if (bandFrame.meter > meters[band])
+            meters[band] = bandFrame.meter;
 
-        if (bypassed || bandEnabled[band])
+        if (everyBandHeard)
         {
-            outLeft += left[band];
-            outRight += right[band];
+            outLeft += (bandFrame.gain - 1.0f) * bandFrame.delayedLeft;
+            outRight += (bandFrame.gain - 1.0f) * bandFrame.delayedRight;
+        }
+        else if (bandEnabled[band])
+        {
+            outLeft += bandFrame.delayedLeft * bandFrame.gain;
+            outRight += bandFrame.delayedRight * bandFrame.gain;
         }
     }
 

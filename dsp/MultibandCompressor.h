@@ -145,6 +145,10 @@ private:
     std::array<float, numBands> thresholds {};
     std::array<float, numBands> knees {};
     std::array<float, numBands> meters {};
+    /** Per channel, the crossover's all-pass delayed as the bands are: while every band is heard
+        the output is it plus each band's gain change, so that at unity gain the stage is exactly
+        the all-pass its compensation path gives. Owned. */
+    std::array<DelayLine*, 2> allPassDelays {};
 
 public:
     /** Per band, the band is heard. The processor copies its band switches here on the audio thread. */

@@ -30,9 +30,10 @@ namespace reference_renders
 
     /** Seconds of the demo before the silence of demoThenSilence. */
     inline constexpr double demoBeforeSilenceSeconds = 0.3;
-    /** From this far into the silence only the filters' anti-denormal residue is left, which may
-        change shape but must not grow. */
-    inline constexpr double residueAfterSeconds = 0.7;
+    /** From this long after the silence reaches the output only the filters' anti-denormal residue
+        is left (raised by the compressors' makeup as they release), which may change shape but
+        must not grow. */
+    inline constexpr double residueAfterSeconds = 0.1;
 
     struct HostValue
     {
@@ -190,20 +191,29 @@ namespace reference_renders
         return processor.getLatencySamples();
     }
 
+    /** Where the program material ends at the output: where the silence of demoThenSilence
+        arrives there, the length for every other material. */
+    inline int programEnd (const Case& c)
+    {
+        if (c.material != Material::demoThenSilence)
+            return lengthOf (c);
+        return static_cast<int> (c.sampleRate * demoBeforeSilenceSeconds) + latencyOf (c);
+    }
+
     /** Where the residue of demoThenSilence begins; the length for every other material. */
     inline int residueFrom (const Case& c)
     {
         if (c.material != Material::demoThenSilence)
             return lengthOf (c);
-        return static_cast<int> (c.sampleRate * (demoBeforeSilenceSeconds + residueAfterSeconds));
+        return programEnd (c) + static_cast<int> (c.sampleRate * residueAfterSeconds);
     }
 
-    /** The frames kept of a render: 1536 spread evenly over what follows the pre-roll (up to the
-        residue), then the last 512 before the residue, every one. */
+    /** The frames kept of a render: 1536 spread evenly over the program material after the
+        pre-roll, then its last 512 frames, every one. */
     inline std::vector<int> keptFrames (const Case& c)
     {
         const int first = latencyOf (c);
-        const int end = residueFrom (c);
+        const int end = programEnd (c);
         constexpr int spread = 1536;
         constexpr int contiguous = 512;
         std::vector<int> frames;
