@@ -35,6 +35,10 @@ struct BiquadFilter
         return y < -flushLevel || y > flushLevel ? static_cast<float> (y) : 0.0f;
     }
 
+    /** A block of each of two channels through its own filter, left and right side by side in
+        the lanes of one register, each exactly as step gives it. */
+    static void processPair (BiquadFilter& left, BiquadFilter& right, float* leftSamples, float* rightSamples, int numSamples);
+
     double b0 = 0.0;
     double b1 = 0.0;
     double b2 = 0.0;

@@ -35,6 +35,12 @@ struct CrossoverShelf
         }
     }
 
+    /** process over a block of two channels, side by side in the lanes of one register. */
+    void processPair (float* left, float* right, int numSamples);
+
+    /** The compensation sections' all-pass over a block of two channels, side by side. */
+    void compensatePair (float* left, float* right, int numSamples);
+
     float frequency = 0.0f;  // Hz
     float gain = 0.0f;       // linear gain of the high part
     float sampleRate = 0.0f; // Hz

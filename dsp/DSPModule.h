@@ -33,6 +33,13 @@ public:
     /** Gives a frame of the other path this stage's phase response only (unity gain, no delay). */
     virtual bool processCompensation (float*, int) { return true; }
 
+    /** Processes a block in place, channel c's frames at channels[c], with the results of process
+        on each frame in turn; false, with the block untouched, for a channel count it refuses. */
+    virtual bool processBlock (float* const* channels, int numChannels, int numSamples);
+
+    /** processCompensation over a block, likewise. */
+    virtual bool processCompensationBlock (float* const* channels, int numChannels, int numSamples);
+
     /** The stored normalised stage parameters, in parameter order; numBytes becomes 4 x their count. */
     virtual const float* getData (int& numBytes) const = 0;
 
@@ -64,7 +71,32 @@ public:
     virtual void setBypassed (bool shouldBeBypassed) { bypassed = shouldBeBypassed; }
     virtual bool isBypassed() const { return bypassed; }
 
+    /** Stages that work by blocks keep their scratch space for this many frames and take longer
+        blocks in pieces. */
+    static constexpr int maxPieceFrames = 256;
+
 protected:
+    /** Runs body (first frame, frame count) over a block in pieces of at most maxPieceFrames. */
+    template <typename Body>
+    static void forEachPiece (int numSamples, Body&& body)
+    {
+        for (int start = 0; start < numSamples; start += maxPieceFrames)
+            body (start, numSamples - start < maxPieceFrames ? numSamples - start : maxPieceFrames);
+    }
+
+    /** A frame as a block of one frame, for stages whose process is their processBlock. */
+    bool processFrameAsBlock (float* frame, int numChannels)
+    {
+        float* const channels[2] = { frame, frame + 1 };
+        return processBlock (channels, numChannels, 1);
+    }
+
+    bool processCompensationFrameAsBlock (float* frame, int numChannels)
+    {
+        float* const channels[2] = { frame, frame + 1 };
+        return processCompensationBlock (channels, numChannels, 1);
+    }
+
     bool bypassed = false;
     int firstAmountIndex = 0;
     int tag = 0;

@@ -42,49 +42,65 @@ void Distortion::setSampleRate (float rate)
 
 bool Distortion::process (float* frame, int numChannels)
 {
-    if (numChannels < 1 || numChannels > 2)
-        return false;
-
-    const bool stereo = numChannels == 2;
-    FourBandCrossover::Bands left;
-    FourBandCrossover::Bands right;
-    FourBandCrossover::splitPair (crossovers[0], crossovers[1], frame[0], stereo ? frame[1] : frame[0], left, right);
-
-    // The dry signal is what the bands add up to, the crossovers' all-pass, taken as the
-    // compensation path takes it, so that the two are alike to the bit.
-    const float dryLeft = crossovers[0].bandSum (frame[0]);
-    const float dryRight = crossovers[1].bandSum (stereo ? frame[1] : frame[0]);
-    if (bypassed)
-    {
-        frame[0] = dryLeft;
-        if (stereo)
-            frame[1] = dryRight;
-        return true;
-    }
-
-    for (int band = 0; band < numBands; ++band)
-    {
-        left[band] = clip (drives[band] * left[band]);
-        right[band] = clip (drives[band] * right[band]);
-    }
-
-    const float wetLeft = left[0] + left[1] + left[2] + left[3];
-    const float wetRight = right[0] + right[1] + right[2] + right[3];
-    frame[0] = (wetLeft * finalGain) * mix + (1.0f - mix) * dryLeft;
-    if (stereo)
-        frame[1] = (wetRight * finalGain) * mix + (1.0f - mix) * dryRight;
-    return true;
+    return processFrameAsBlock (frame, numChannels);
 }
 
 bool Distortion::processCompensation (float* frame, int numChannels)
 {
+    return processCompensationFrameAsBlock (frame, numChannels);
+}
+
+bool Distortion::processBlock (float* const* channels, int numChannels, int numSamples)
+{
     if (numChannels < 1 || numChannels > 2)
         return false;
 
-    if (numChannels == 2)
-        FourBandCrossover::bandSumPair (compensationCrossovers[0], compensationCrossovers[1], frame[0], frame[1]);
-    else
-        frame[0] = compensationCrossovers[0].bandSum (frame[0]);
+    const bool stereo = numChannels == 2;
+    forEachPiece (numSamples, [&] (int start, int count) {
+        float* const left = channels[0] + start;
+        float* const right = stereo ? channels[1] + start : left;
+        // The dry signal is what the bands add up to, the crossovers' all-pass, taken as the
+        // compensation path takes it, so that the two are alike to the bit.
+        FourBandCrossover::splitBlock (crossovers[0], crossovers[1], left, right, count, split.first(), split.second(),
+                                       split.sum1.data(), split.sum2.data());
+
+        for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+        {
+            const float dryLeft = split.sum1[i];
+            const float dryRight = split.sum2[i];
+            if (bypassed)
+            {
+                left[i] = dryLeft;
+                if (stereo)
+                    right[i] = dryRight;
+                continue;
+            }
+
+            std::array<float, numBands> clippedLeft;
+            std::array<float, numBands> clippedRight;
+            for (size_t band = 0; band < numBands; ++band)
+            {
+                clippedLeft[band] = clip (drives[band] * split.bands1[band][i]);
+                clippedRight[band] = clip (drives[band] * split.bands2[band][i]);
+            }
+
+            const float wetLeft = clippedLeft[0] + clippedLeft[1] + clippedLeft[2] + clippedLeft[3];
+            const float wetRight = clippedRight[0] + clippedRight[1] + clippedRight[2] + clippedRight[3];
+            left[i] = (wetLeft * finalGain) * mix + (1.0f - mix) * dryLeft;
+            if (stereo)
+                right[i] = (wetRight * finalGain) * mix + (1.0f - mix) * dryRight;
+        }
+    });
+    return true;
+}
+
+bool Distortion::processCompensationBlock (float* const* channels, int numChannels, int numSamples)
+{
+    if (numChannels < 1 || numChannels > 2)
+        return false;
+
+    FourBandCrossover::bandSumBlock (compensationCrossovers[0], numChannels == 2 ? &compensationCrossovers[1] : nullptr,
+                                     channels[0], numChannels == 2 ? channels[1] : nullptr, numSamples);
     return true;
 }
 

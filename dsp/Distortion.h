@@ -56,6 +56,9 @@ public:
 
     /** The band sum of the same crossover, unclipped; bypass changes nothing here. */
     bool processCompensation (float* frame, int numChannels) override;
+
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
+    bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
     const float* getData (int& numBytes) const override;
 
     int getNumAmounts() const override;
@@ -93,4 +96,6 @@ private:
     // processing a frame takes exponentials only in the clipper.
     std::array<float, numBands> drives {};   // band gain times input gain
     float finalGain = 1.0f;                  // output gain
+    /** The bands and dry signals of a piece of a block. */
+    FourBandCrossover::PairBlocks<maxPieceFrames> split {};
 };

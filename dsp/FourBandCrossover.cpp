@@ -1,5 +1,7 @@
 #include "FourBandCrossover.h"
 
+#include "BiquadLanes.h"
+
 void FourBandCrossover::setFrequencies (float f1, float f2, float f3)
 {
     sections[0].designLowPass (f1);
@@ -60,4 +62,123 @@ void FourBandCrossover::reset()
         section.reset();
     for (auto& memory : bandSumMemory)
         memory.reset();
+}
+
+namespace
+{
+    using BiquadLanes::Pair;
+    using Lanes = BiquadLanes::Biquads<Pair>;
+
+    /** One Linkwitz-Riley half of a section in both crossovers. */
+    struct HalfLanes
+    {
+        Lanes first, second;
+
+        static HalfLanes of (const std::array<ButterworthBiquad, 2>& left, const std::array<ButterworthBiquad, 2>& right)
+        {
+            return { BiquadLanes::load (left[0], right[0]), BiquadLanes::load (left[1], right[1]) };
+        }
+
+        void storeTo (std::array<ButterworthBiquad, 2>& left, std::array<ButterworthBiquad, 2>& right) const
+        {
+            BiquadLanes::store (first, left[0], right[0]);
+            BiquadLanes::store (second, left[1], right[1]);
+        }
+
+        Pair run (Pair x) { return BiquadLanes::half (first, second, x); }
+    };
+
+    /** A section's all-pass in both crossovers. */
+    Lanes allPassOf (LinkwitzRileySection& left, LinkwitzRileySection& right)
+    {
+        return BiquadLanes::loadAllPass (left.lowBiquads[0], left.allPassMemory, right.lowBiquads[0], right.allPassMemory);
+    }
+
+    /** The three all-passes of bandSum in both crossovers. */
+    struct BandSumLanes
+    {
+        std::array<Lanes, 3> allPasses;
+
+        static BandSumLanes of (const FourBandCrossover& left, const FourBandCrossover& right)
+        {
+            BandSumLanes lanes;
+            for (size_t i = 0; i < 3; ++i)
+                lanes.allPasses[i] = BiquadLanes::loadAllPass (left.sections[i].lowBiquads[0], left.bandSumMemory[i],
+                                                               right.sections[i].lowBiquads[0], right.bandSumMemory[i]);
+            return lanes;
+        }
+
+        void storeTo (FourBandCrossover& left, FourBandCrossover& right) const
+        {
+            for (size_t i = 0; i < 3; ++i)
+                BiquadLanes::storeAllPass (allPasses[i], left.bandSumMemory[i], right.bandSumMemory[i]);
+        }
+
+        Pair run (Pair x)
+        {
+            for (auto& allPass : allPasses)
+                x = BiquadLanes::step (allPass, BiquadLanes::guard (x));
+            return x;
+        }
+    };
+}
+
+void FourBandCrossover::splitBlock (FourBandCrossover& first, FourBandCrossover& second, const float* input1, const float* input2,
+                                    int numSamples, const BandBlocks& bands1, const BandBlocks& bands2, float* sum1, float* sum2)
+{
+    auto& a = first.sections;
+    auto& b = second.sections;
+    auto lowF1 = HalfLanes::of (a[0].lowBiquads, b[0].lowBiquads);
+    auto highF1 = HalfLanes::of (a[3].highBiquads, b[3].highBiquads);
+    auto lowF2 = HalfLanes::of (a[4].lowBiquads, b[4].lowBiquads);
+    auto highF2 = HalfLanes::of (a[6].highBiquads, b[6].highBiquads);
+    auto lowF3 = HalfLanes::of (a[7].lowBiquads, b[7].lowBiquads);
+    auto highF3 = HalfLanes::of (a[8].highBiquads, b[8].highBiquads);
+    auto lowBandAtF2 = allPassOf (a[1], b[1]);
+    auto lowBandAtF3 = allPassOf (a[2], b[2]);
+    auto lowMidBandAtF3 = allPassOf (a[5], b[5]);
+    auto sums = BandSumLanes::of (first, second);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Pair x = BiquadLanes::load (input1, input2, i);
+        const Pair low = lowF1.run (x);
+        const Pair aboveF1 = highF1.run (x);
+        const Pair lowAllPassed = BiquadLanes::step (lowBandAtF2, BiquadLanes::guard (low));
+        const Pair aboveF2 = highF2.run (aboveF1);
+        const Pair lowMid = lowF2.run (aboveF1);
+        BiquadLanes::store (BiquadLanes::step (lowBandAtF3, BiquadLanes::guard (lowAllPassed)), bands1[0], bands2[0], i);
+        BiquadLanes::store (highF3.run (aboveF2), bands1[3], bands2[3], i);
+        BiquadLanes::store (BiquadLanes::step (lowMidBandAtF3, BiquadLanes::guard (lowMid)), bands1[1], bands2[1], i);
+        BiquadLanes::store (lowF3.run (aboveF2), bands1[2], bands2[2], i);
+        if (sum1 != nullptr)
+            BiquadLanes::store (sums.run (x), sum1, sum2, i);
+    }
+
+    lowF1.storeTo (a[0].lowBiquads, b[0].lowBiquads);
+    highF1.storeTo (a[3].highBiquads, b[3].highBiquads);
+    lowF2.storeTo (a[4].lowBiquads, b[4].lowBiquads);
+    highF2.storeTo (a[6].highBiquads, b[6].highBiquads);
+    lowF3.storeTo (a[7].lowBiquads, b[7].lowBiquads);
+    highF3.storeTo (a[8].highBiquads, b[8].highBiquads);
+    BiquadLanes::storeAllPass (lowBandAtF2, a[1].allPassMemory, b[1].allPassMemory);
+    BiquadLanes::storeAllPass (lowBandAtF3, a[2].allPassMemory, b[2].allPassMemory);
+    BiquadLanes::storeAllPass (lowMidBandAtF3, a[5].allPassMemory, b[5].allPassMemory);
+    if (sum1 != nullptr)
+        sums.storeTo (first, second);
+}
+
+void FourBandCrossover::bandSumBlock (FourBandCrossover& first, FourBandCrossover* second, float* samples1, float* samples2, int numSamples)
+{
+    if (second == nullptr)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples1[i] = first.bandSum (samples1[i]);
+        return;
+    }
+
+    auto sums = BandSumLanes::of (first, *second);
+    for (int i = 0; i < numSamples; ++i)
+        BiquadLanes::store (sums.run (BiquadLanes::load (samples1, samples2, i)), samples1, samples2, i);
+    sums.storeTo (first, *second);
 }

@@ -40,6 +40,28 @@ struct FourBandCrossover
         x2 = second.bandSum (x2);
     }
 
+    using BandBlocks = std::array<float*, 4>;
+
+    /** A block into each of two crossovers, each split frame by frame exactly as split does it
+        (the second may be given a copy of the first's input); with sums given, also each one's
+        bandSum of the same input into them. The two run side by side in the lanes of one register. */
+    static void splitBlock (FourBandCrossover& first, FourBandCrossover& second, const float* input1, const float* input2,
+                            int numSamples, const BandBlocks& bands1, const BandBlocks& bands2, float* sum1, float* sum2);
+
+    /** Room for the bands and band sums of two channels over a piece of a block. */
+    template <int frames>
+    struct PairBlocks
+    {
+        std::array<std::array<float, frames>, 4> bands1, bands2;
+        std::array<float, frames> sum1, sum2;
+
+        BandBlocks first() { return { bands1[0].data(), bands1[1].data(), bands1[2].data(), bands1[3].data() }; }
+        BandBlocks second() { return { bands2[0].data(), bands2[1].data(), bands2[2].data(), bands2[3].data() }; }
+    };
+
+    /** bandSum of a block in place, of one crossover, or of two side by side. */
+    static void bandSumBlock (FourBandCrossover& first, FourBandCrossover* second, float* samples1, float* samples2, int numSamples);
+
     /** Passes a new rate to all 36 biquads, which redesign at it. */
     void setSampleRate (float rate);
 

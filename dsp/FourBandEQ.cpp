@@ -35,29 +35,50 @@ void FourBandEQ::setSampleRate (float rate)
 
 bool FourBandEQ::process (float* frame, int numChannels)
 {
-    if (numChannels > 2)
-        return false;
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const auto channel = static_cast<size_t> (c);
-        float x = sections[channel].step (frame[c]);
-        x = sections[2 + channel].step (x);
-        frame[c] = sections[4 + channel].step (x);
-    }
-    shelf.process (frame, numChannels);
-    return true;
+    return processFrameAsBlock (frame, numChannels);
 }
 
 bool FourBandEQ::processCompensation (float* frame, int numChannels)
+{
+    return processCompensationFrameAsBlock (frame, numChannels);
+}
+
+bool FourBandEQ::processBlock (float* const* channels, int numChannels, int numSamples)
+{
+    if (numChannels > 2)
+        return false;
+
+    if (numChannels == 2)
+    {
+        for (size_t band = 0; band < 3; ++band)
+            BiquadFilter::processPair (sections[2 * band], sections[2 * band + 1], channels[0], channels[1], numSamples);
+        shelf.processPair (channels[0], channels[1], numSamples);
+    }
+    else if (numChannels == 1)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float x = sections[0].step (channels[0][i]);
+            x = sections[2].step (x);
+            channels[0][i] = sections[4].step (x);
+            shelf.process (&channels[0][i], 1);
+        }
+    }
+    return true;
+}
+
+bool FourBandEQ::processCompensationBlock (float* const* channels, int numChannels, int numSamples)
 {
     if (numChannels > 2)
         return false;
 
     // The compensation biquads are designed at unity gain, identities that would change nothing
     // but flush samples within 1e-8 of 0: only the shelf's all-pass is left to run.
-    for (int c = 0; c < numChannels; ++c)
-        frame[c] = shelf.compensationSections[static_cast<size_t> (c)].allPass (frame[c]);
+    if (numChannels == 2)
+        shelf.compensatePair (channels[0], channels[1], numSamples);
+    else if (numChannels == 1)
+        for (int i = 0; i < numSamples; ++i)
+            channels[0][i] = shelf.compensationSections[0].allPass (channels[0][i]);
     return true;
 }
 

@@ -72,6 +72,9 @@ public:
     /** The same network at unity gain: identity biquads and the LR4 all-pass at "Hi Freq". */
     bool processCompensation (float* frame, int numChannels) override;
 
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
+    bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
+
     const float* getData (int& numBytes) const override;
 
     int getNumAmounts() const override { return numAmounts; }

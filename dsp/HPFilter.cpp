@@ -1,5 +1,7 @@
 #include "HPFilter.h"
 
+#include "BiquadLanes.h"
+
 HPFilter::HPFilter()
 {
     cutoffSmoother.setValue (35.0f);
@@ -34,27 +36,76 @@ void HPFilter::setSampleRate (float rate)
 
 bool HPFilter::process (float* frame, int numChannels)
 {
-    if (numChannels > 2)
-        return false;
-
-    updateFilters (cutoffSmoother.getNextValue());
-    if (bypassed)
-        return true;
-
-    for (int c = 0; c < numChannels; ++c)
-        frame[c] = highPassSections[static_cast<size_t> (c)].highPass (frame[c]);
-    return true;
+    return processFrameAsBlock (frame, numChannels);
 }
 
 bool HPFilter::processCompensation (float* frame, int numChannels)
 {
+    return processCompensationFrameAsBlock (frame, numChannels);
+}
+
+bool HPFilter::processBlock (float* const* channels, int numChannels, int numSamples)
+{
     if (numChannels > 2)
         return false;
-    if (bypassed)
+
+    // While the cutoff glides, every frame has designs of its own.
+    int i = 0;
+    for (; i < numSamples && cutoffSmoother.countdown > 0; ++i)
+    {
+        updateFilters (cutoffSmoother.getNextValue());
+        if (! bypassed)
+            for (int c = 0; c < numChannels; ++c)
+                channels[c][i] = highPassSections[static_cast<size_t> (c)].highPass (channels[c][i]);
+    }
+    if (i == numSamples)
         return true;
 
-    for (int c = 0; c < numChannels; ++c)
-        frame[c] = compensationSections[static_cast<size_t> (c)].allPass (frame[c]);
+    updateFilters (cutoffSmoother.getNextValue());
+    if (bypassed || numChannels == 0)
+        return true;
+
+    auto& left = highPassSections[0];
+    if (numChannels == 1)
+    {
+        for (; i < numSamples; ++i)
+            channels[0][i] = left.highPass (channels[0][i]);
+        return true;
+    }
+
+    auto& right = highPassSections[1];
+    auto first = BiquadLanes::load (left.highBiquads[0], right.highBiquads[0]);
+    auto second = BiquadLanes::load (left.highBiquads[1], right.highBiquads[1]);
+    for (; i < numSamples; ++i)
+        BiquadLanes::store (BiquadLanes::half (first, second, BiquadLanes::load (channels[0], channels[1], i)), channels[0], channels[1], i);
+    BiquadLanes::store (first, left.highBiquads[0], right.highBiquads[0]);
+    BiquadLanes::store (second, left.highBiquads[1], right.highBiquads[1]);
+    return true;
+}
+
+bool HPFilter::processCompensationBlock (float* const* channels, int numChannels, int numSamples)
+{
+    if (numChannels > 2)
+        return false;
+    if (bypassed || numChannels == 0)
+        return true;
+
+    auto& left = compensationSections[0];
+    if (numChannels == 1)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            channels[0][i] = left.allPass (channels[0][i]);
+        return true;
+    }
+
+    auto& right = compensationSections[1];
+    auto allPass = BiquadLanes::loadAllPass (left.lowBiquads[0], left.allPassMemory, right.lowBiquads[0], right.allPassMemory);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = BiquadLanes::guard (BiquadLanes::load (channels[0], channels[1], i));
+        BiquadLanes::store (BiquadLanes::step (allPass, x), channels[0], channels[1], i);
+    }
+    BiquadLanes::storeAllPass (allPass, left.allPassMemory, right.allPassMemory);
     return true;
 }
 

@@ -29,6 +29,9 @@ public:
     /** The LR4 all-pass at the designed cutoff: the high-pass's phase at unity gain. */
     bool processCompensation (float* frame, int numChannels) override;
 
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
+    bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
+
     const float* getData (int& numBytes) const override;
 
     int getNumParameters() const override { return static_cast<int> (parameterSpecs.size()); }

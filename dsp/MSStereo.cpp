@@ -39,31 +39,49 @@ void MSStereo::setSampleRate (float rate)
 
 bool MSStereo::process (float* frame, int numChannels)
 {
-    if (numChannels != 2)
-        return false;
-
-    const float mid = frame[0] + frame[1];
-    const float side = frame[0] - frame[1];
-    FourBandCrossover::Bands m;
-    FourBandCrossover::Bands s;
-    FourBandCrossover::splitPair (crossovers[0], crossovers[1], mid, side, m, s);
-    const auto [m1, m2, m3, m4] = m;
-    const auto [s1, s2, s3, s4] = s;
-
-    const float newSide = (sideLowGain * s1 + s2 + s3 + sideHighGain * s4) * sideGain;
-    const float newMid = (midLowGain * m1 + m2 + m3 + midHighGain * m4) * midGain;
-
-    frame[0] = (newSide + newMid) * 0.5f;
-    frame[1] = (newMid - newSide) * 0.5f;
-    return true;
+    return processFrameAsBlock (frame, numChannels);
 }
 
 bool MSStereo::processCompensation (float* frame, int numChannels)
 {
+    return processCompensationFrameAsBlock (frame, numChannels);
+}
+
+bool MSStereo::processBlock (float* const* channels, int numChannels, int numSamples)
+{
     if (numChannels != 2)
         return false;
 
-    FourBandCrossover::bandSumPair (compensationCrossovers[0], compensationCrossovers[1], frame[0], frame[1]);
+    forEachPiece (numSamples, [&] (int start, int count) {
+        float* const left = channels[0] + start;
+        float* const right = channels[1] + start;
+        for (int i = 0; i < count; ++i)
+        {
+            mids[static_cast<size_t> (i)] = left[i] + right[i];
+            sides[static_cast<size_t> (i)] = left[i] - right[i];
+        }
+        FourBandCrossover::splitBlock (crossovers[0], crossovers[1], mids.data(), sides.data(), count, split.first(), split.second(),
+                                       nullptr, nullptr);
+
+        for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+        {
+            const auto& m = split.bands1;
+            const auto& s = split.bands2;
+            const float newSide = (sideLowGain * s[0][i] + s[1][i] + s[2][i] + sideHighGain * s[3][i]) * sideGain;
+            const float newMid = (midLowGain * m[0][i] + m[1][i] + m[2][i] + midHighGain * m[3][i]) * midGain;
+            left[i] = (newSide + newMid) * 0.5f;
+            right[i] = (newMid - newSide) * 0.5f;
+        }
+    });
+    return true;
+}
+
+bool MSStereo::processCompensationBlock (float* const* channels, int numChannels, int numSamples)
+{
+    if (numChannels != 2)
+        return false;
+
+    FourBandCrossover::bandSumBlock (compensationCrossovers[0], &compensationCrossovers[1], channels[0], channels[1], numSamples);
     return true;
 }
 

@@ -54,6 +54,9 @@ public:
     /** Each channel through the all-pass of the three crossovers; two channels only, as process. */
     bool processCompensation (float* frame, int numChannels) override;
 
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
+    bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
+
     const float* getData (int& numBytes) const override;
 
     int getNumAmounts() const override { return numAmounts; }
@@ -93,6 +96,10 @@ protected:
     float midLowGain = 1.0f;
     float midHighGain = 1.0f;
     float midGain = 1.0f;
+    /** Mid and side of a piece of a block, then their bands. */
+    std::array<float, maxPieceFrames> mids {};
+    std::array<float, maxPieceFrames> sides {};
+    FourBandCrossover::PairBlocks<maxPieceFrames> split {};
 
 private:
     /** Designs all four crossovers at the current frequencies; unchanged ones redesign nothing. */

@@ -72,54 +72,66 @@ void MultibandCompressor::setSampleRate (float rate)
 
 bool MultibandCompressor::process (float* frame, int numChannels)
 {
-    if (numChannels < 1 || numChannels > 2)
-        return false;
-
-    const bool stereo = numChannels == 2;
-    const float inLeft = frame[0];
-    const float inRight = stereo ? frame[1] : frame[0];
-    FourBandCrossover::Bands left;
-    FourBandCrossover::Bands right;
-    FourBandCrossover::splitPair (crossovers[0], crossovers[1], inLeft, inRight, left, right);
-    const float allPassedLeft = allPassDelays[0]->process (crossovers[0].bandSum (inLeft));
-    const float allPassedRight = allPassDelays[1]->process (crossovers[1].bandSum (inRight));
-
-    const bool everyBandHeard = bypassed || (bandEnabled[0] && bandEnabled[1] && bandEnabled[2] && bandEnabled[3]);
-    float outLeft = everyBandHeard ? allPassedLeft : 0.0f;
-    float outRight = everyBandHeard ? allPassedRight : 0.0f;
-    for (int band = 0; band < numBands; ++band)
-    {
-        const auto bandFrame = compressorEngineRunFrame (engines[band], left[band], right[band], autorelease[band]);
-        if (bandFrame.meter > meters[band])
-            meters[band] = bandFrame.meter;
-
-        if (everyBandHeard)
-        {
-            outLeft += (bandFrame.gain - 1.0f) * bandFrame.delayedLeft;
-            outRight += (bandFrame.gain - 1.0f) * bandFrame.delayedRight;
-        }
-        else if (bandEnabled[band])
-        {
-            outLeft += bandFrame.delayedLeft * bandFrame.gain;
-            outRight += bandFrame.delayedRight * bandFrame.gain;
-        }
-    }
-
-    frame[0] = outLeft;
-    if (stereo)
-        frame[1] = outRight;
-    return true;
+    return processFrameAsBlock (frame, numChannels);
 }
 
 bool MultibandCompressor::processCompensation (float* frame, int numChannels)
 {
+    return processCompensationFrameAsBlock (frame, numChannels);
+}
+
+bool MultibandCompressor::processBlock (float* const* channels, int numChannels, int numSamples)
+{
     if (numChannels < 1 || numChannels > 2)
         return false;
 
-    if (numChannels == 2)
-        FourBandCrossover::bandSumPair (compensationCrossovers[0], compensationCrossovers[1], frame[0], frame[1]);
-    else
-        frame[0] = compensationCrossovers[0].bandSum (frame[0]);
+    const bool stereo = numChannels == 2;
+    const bool everyBandHeard = bypassed || (bandEnabled[0] && bandEnabled[1] && bandEnabled[2] && bandEnabled[3]);
+    forEachPiece (numSamples, [&] (int start, int count) {
+        float* const left = channels[0] + start;
+        float* const right = stereo ? channels[1] + start : left;
+        FourBandCrossover::splitBlock (crossovers[0], crossovers[1], left, right, count, split.first(), split.second(),
+                                       split.sum1.data(), split.sum2.data());
+
+        for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+        {
+            const float allPassedLeft = allPassDelays[0]->process (split.sum1[i]);
+            const float allPassedRight = allPassDelays[1]->process (split.sum2[i]);
+            float outLeft = everyBandHeard ? allPassedLeft : 0.0f;
+            float outRight = everyBandHeard ? allPassedRight : 0.0f;
+            for (size_t band = 0; band < numBands; ++band)
+            {
+                const auto bandFrame = compressorEngineRunFrame (engines[band], split.bands1[band][i], split.bands2[band][i], autorelease[band]);
+                if (bandFrame.meter > meters[band])
+                    meters[band] = bandFrame.meter;
+
+                if (everyBandHeard)
+                {
+                    outLeft += (bandFrame.gain - 1.0f) * bandFrame.delayedLeft;
+                    outRight += (bandFrame.gain - 1.0f) * bandFrame.delayedRight;
+                }
+                else if (bandEnabled[band])
+                {
+                    outLeft += bandFrame.delayedLeft * bandFrame.gain;
+                    outRight += bandFrame.delayedRight * bandFrame.gain;
+                }
+            }
+
+            left[i] = outLeft;
+            if (stereo)
+                right[i] = outRight;
+        }
+    });
+    return true;
+}
+
+bool MultibandCompressor::processCompensationBlock (float* const* channels, int numChannels, int numSamples)
+{
+    if (numChannels < 1 || numChannels > 2)
+        return false;
+
+    FourBandCrossover::bandSumBlock (compensationCrossovers[0], numChannels == 2 ? &compensationCrossovers[1] : nullptr,
+                                     channels[0], numChannels == 2 ? channels[1] : nullptr, numSamples);
     return true;
 }
 

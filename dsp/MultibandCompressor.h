@@ -108,6 +108,9 @@ public:
 
     /** The band sum of the same crossover, nothing compressed and no delay. */
     bool processCompensation (float* frame, int numChannels) override;
+
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
+    bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
     const float* getData (int& numBytes) const override;
 
     int getNumAmounts() const override;
@@ -149,6 +152,8 @@ private:
         the output is it plus each band's gain change, so that at unity gain the stage is exactly
         the all-pass its compensation path gives. Owned. */
     std::array<DelayLine*, 2> allPassDelays {};
+    /** The bands and band sums of a piece of a block. */
+    FourBandCrossover::PairBlocks<maxPieceFrames> split {};
 
 public:
     /** Per band, the band is heard. The processor copies its band switches here on the audio thread. */

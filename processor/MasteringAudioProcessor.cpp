@@ -206,70 +206,89 @@ void MasteringAudioProcessor::runChain (juce::AudioBuffer<float>& buffer, bool h
         channels[static_cast<size_t> (c)] = buffer.getWritePointer (c);
 
     float blockPeakSquared = 0.0f;
-    for (int i = 0; i < numSamples && numIn > 0; ++i)
+    for (int start = 0; start < numSamples && numIn > 0; start += maxPieceFrames)
     {
-        const float addGain = addGainSmoother.getNextValue();
-        const float inputGain = inputSmoother.getNextValue();
-        const float outputGain = outputSmoother.getNextValue();
-
-        std::array<float, maxChannels> main {};
-        std::array<float, maxChannels> delayedInput {};
+        std::array<float*, maxChannels> piece {};
         for (int c = 0; c < numIn; ++c)
-        {
-            const auto k = static_cast<size_t> (c);
-            // One non-finite sample would leave every filter and envelope not-a-number for good.
-            const float input = std::isfinite (channels[k][i]) ? channels[k][i] : 0.0f;
-            delayedInput[k] = bypassDelayLines[k]->process (input);
-            main[k] = input * inputGain;
-        }
-
-        // The stages are called through their members, not the tables: no virtual dispatch per frame.
-        hpFilter.process (main.data(), numIn);
-
-        for (int c = 0; c < numIn; ++c)
-            blockPeakSquared = std::max (blockPeakSquared, main[static_cast<size_t> (c)] * main[static_cast<size_t> (c)]);
-
-        auto add = main;
-
-        // Each path gets the other's filter networks at unity gain, so that their phases match.
-        // The two paths never meet before the mix, so the order of their calls is free: each
-        // main-path stage is followed by its compensation of the add frame, independent work that
-        // the processor overlaps with the stage's own.
-        distortion.process (add.data(), numIn);
-        addCompressor.process (add.data(), numIn);
-
-        preCompressor.process (main.data(), numIn);
-        preCompressor.processCompensation (add.data(), numIn);
-        multibandCompressor.process (main.data(), numIn);
-        multibandCompressor.processCompensation (add.data(), numIn);
-        msStereo.process (main.data(), numIn);
-        msStereo.processCompensation (add.data(), numIn);
-        fourBandEQ.process (main.data(), numIn);
-        fourBandEQ.processCompensation (add.data(), numIn);
-
-        distortion.processCompensation (main.data(), numIn);
-        addCompressor.processCompensation (main.data(), numIn);
-
-        if (addPathDelay > 0)
-            for (int c = 0; c < numIn; ++c)
-                add[static_cast<size_t> (c)] = addDelayLines[static_cast<size_t> (c)]->process (add[static_cast<size_t> (c)]);
-
-        for (int c = 0; c < numIn; ++c)
-        {
-            const auto k = static_cast<size_t> (c);
-            main[k] = (solo ? add[k] * addGain : main[k] + add[k] * addGain) * outputGain;
-        }
-
-        limiter.process (main.data(), numIn);
-
-        const auto& heard = hostBypassed ? delayedInput : main;
-        for (int c = 0; c < numIn; ++c)
-            channels[static_cast<size_t> (c)][i] = heard[static_cast<size_t> (c)];
+            piece[static_cast<size_t> (c)] = channels[static_cast<size_t> (c)] + start;
+        runPiece (piece, numIn, std::min (maxPieceFrames, numSamples - start), hostBypassed, solo, blockPeakSquared);
     }
 
     raiseTo (inputPeakSquared, blockPeakSquared);
     measuring.process (channels.data(), numIn, numSamples);
     collectStageMeters();
+}
+
+void MasteringAudioProcessor::runPiece (const std::array<float*, maxChannels>& channels, int numIn, int numFrames,
+                                        bool hostBypassed, bool solo, float& peakSquared)
+{
+    const auto frames = static_cast<size_t> (numFrames);
+    for (size_t i = 0; i < frames; ++i)
+    {
+        addGains[i] = addGainSmoother.getNextValue();
+        inputGains[i] = inputSmoother.getNextValue();
+        outputGains[i] = outputSmoother.getNextValue();
+    }
+
+    std::array<float*, maxChannels> main {};
+    std::array<float*, maxChannels> add {};
+    for (size_t c = 0; c < static_cast<size_t> (numIn); ++c)
+    {
+        main[c] = mainFrames[c].data();
+        add[c] = addFrames[c].data();
+        for (size_t i = 0; i < frames; ++i)
+        {
+            // One non-finite sample would leave every filter and envelope not-a-number for good.
+            const float input = std::isfinite (channels[c][i]) ? channels[c][i] : 0.0f;
+            delayedInput[c][i] = bypassDelayLines[c]->process (input);
+            main[c][i] = input * inputGains[i];
+        }
+    }
+
+    // The stages are called through their members, not the tables: no virtual dispatch.
+    hpFilter.processBlock (main.data(), numIn, numFrames);
+
+    for (size_t c = 0; c < static_cast<size_t> (numIn); ++c)
+        for (size_t i = 0; i < frames; ++i)
+        {
+            peakSquared = std::max (peakSquared, main[c][i] * main[c][i]);
+            add[c][i] = main[c][i];
+        }
+
+    // Each path gets the other's filter networks at unity gain, so that their phases match. The
+    // two paths never meet before the mix, and each stage keeps to its own frames, so a whole
+    // piece runs through one stage before the next, with the results of running frame by frame.
+    distortion.processBlock (add.data(), numIn, numFrames);
+    addCompressor.processBlock (add.data(), numIn, numFrames);
+
+    preCompressor.processBlock (main.data(), numIn, numFrames);
+    preCompressor.processCompensationBlock (add.data(), numIn, numFrames);
+    multibandCompressor.processBlock (main.data(), numIn, numFrames);
+    multibandCompressor.processCompensationBlock (add.data(), numIn, numFrames);
+    msStereo.processBlock (main.data(), numIn, numFrames);
+    msStereo.processCompensationBlock (add.data(), numIn, numFrames);
+    fourBandEQ.processBlock (main.data(), numIn, numFrames);
+    fourBandEQ.processCompensationBlock (add.data(), numIn, numFrames);
+
+    distortion.processCompensationBlock (main.data(), numIn, numFrames);
+    addCompressor.processCompensationBlock (main.data(), numIn, numFrames);
+
+    for (size_t c = 0; c < static_cast<size_t> (numIn); ++c)
+    {
+        if (addPathDelay > 0)
+            for (size_t i = 0; i < frames; ++i)
+                add[c][i] = addDelayLines[c]->process (add[c][i]);
+        for (size_t i = 0; i < frames; ++i)
+            main[c][i] = (solo ? add[c][i] * addGains[i] : main[c][i] + add[c][i] * addGains[i]) * outputGains[i];
+    }
+
+    limiter.processBlock (main.data(), numIn, numFrames);
+
+    for (size_t c = 0; c < static_cast<size_t> (numIn); ++c)
+    {
+        const float* heard = hostBypassed ? delayedInput[c].data() : main[c];
+        std::copy (heard, heard + frames, channels[c]);
+    }
 }
 
 void MasteringAudioProcessor::applyHostParameters()

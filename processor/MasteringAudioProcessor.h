@@ -168,6 +168,11 @@ private:
     /** One block through the chain; with hostBypassed the delayed input is written back instead. */
     void runChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);
 
+    /** The chain over a piece of a block of at most maxPieceFrames frames, stage after stage; the
+        input peak of the piece raises peakSquared. */
+    void runPiece (const std::array<float*, maxChannels>& channels, int numIn, int numFrames, bool hostBypassed, bool solo,
+                   float& peakSquared);
+
     /** Per block: the gain targets, every stage's bypass state and amounts, from the 22 host parameters. */
     void applyHostParameters();
 
@@ -224,6 +229,16 @@ private:
     std::atomic<bool> addSolo { false };
 
     // Audio thread only.
+    static constexpr int maxPieceFrames = DSPModule::maxPieceFrames;
+    using PieceFrames = std::array<float, maxPieceFrames>;
+    /** A piece of a block: the main and add path's frames, the input delayed for the host bypass,
+        and the three gains frame by frame. */
+    std::array<PieceFrames, maxChannels> mainFrames {};
+    std::array<PieceFrames, maxChannels> addFrames {};
+    std::array<PieceFrames, maxChannels> delayedInput {};
+    PieceFrames inputGains {};
+    PieceFrames outputGains {};
+    PieceFrames addGains {};
     /** The add path's alignment delay: the lookahead beside it on the main path less its own. */
     int addPathDelay = 0;
     /** Owned; per channel, the input delayed by the latency, heard while the host bypasses the plug-in. */

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ButterworthBiquad.h"
+
+#include <emmintrin.h>
+
+/** Butterworth biquad steps for two filters at once, left and right channel in the two double
+    lanes of an SSE2 register. Each lane computes exactly what ButterworthBiquad computes for its
+    filter, operation for operation, so block processing gives the frame-by-frame results to the
+    bit. (The build keeps floating-point contraction off, so no lane fuses a multiply and an add.) */
+namespace BiquadLanes
+{
+    using Pair = double __attribute__ ((vector_size (16))); // [left, right], as __m128d
+
+    /** Two biquads in the form that the low-pass, high-pass and all-pass steps share:
+        v = (w1 a1 + w2 a2) + x, y = ((w1 p + v q) + w2) r, then w2 = w1, w1 = v. With p, q, r at
+        k, 1, b0 it is the low-pass or high-pass step (v times 1 is v), with -a1, -a2, 1 the
+        all-pass step (times 1 changes nothing). */
+    template <typename V>
+    struct Biquads
+    {
+        V a1, a2, p, q, r;
+        V w1, w2;
+    };
+
+    inline Pair pair (double left, double right) { return _mm_set_pd (right, left); }
+    inline double leftOf (Pair v) { return _mm_cvtsd_f64 (v); }
+    inline double rightOf (Pair v) { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+
+    /** Samples enter and leave the biquads as float: each lane rounded to float, kept as double. */
+    inline Pair roundToFloat (Pair v) { return _mm_cvtps_pd (_mm_cvtpd_ps (v)); }
+
+    /** An exact 0 becomes 0.000001, as at the input of every Linkwitz-Riley half and all-pass. */
+    inline Pair guard (Pair x)
+    {
+        const Pair zero = _mm_cmpeq_pd (x, _mm_setzero_pd());
+        const Pair offset = _mm_set1_pd (static_cast<double> (0.000001f));
+        return _mm_or_pd (_mm_and_pd (zero, offset), _mm_andnot_pd (zero, x));
+    }
+
+    template <typename V>
+    inline V step (Biquads<V>& b, V x)
+    {
+        const V v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
+        const V y = ((b.w1 * b.p + v * b.q) + b.w2) * b.r;
+        b.w2 = b.w1;
+        b.w1 = v;
+        return roundToFloat (y);
+    }
+
+    /** A low-pass or high-pass biquad of each channel. */
+    inline Biquads<Pair> load (const ButterworthBiquad& left, const ButterworthBiquad& right)
+    {
+        return { pair (left.a1, right.a1), pair (left.a2, right.a2), pair (left.k, right.k), pair (1.0, 1.0),
+                 pair (left.b0, right.b0), pair (left.w1, right.w1), pair (left.w2, right.w2) };
+    }
+
+    inline void store (const Biquads<Pair>& b, ButterworthBiquad& left, ButterworthBiquad& right)
+    {
+        left.w = left.w1 = leftOf (b.w1);
+        left.w2 = leftOf (b.w2);
+        right.w = right.w1 = rightOf (b.w1);
+        right.w2 = rightOf (b.w2);
+    }
+
+    /** An all-pass of each channel, with the poles of a designed biquad and a memory of its own. */
+    inline Biquads<Pair> loadAllPass (const ButterworthBiquad& leftPoles, const AllPassMemory& left,
+                                      const ButterworthBiquad& rightPoles, const AllPassMemory& right)
+    {
+        return { pair (leftPoles.a1, rightPoles.a1), pair (leftPoles.a2, rightPoles.a2), pair (-leftPoles.a1, -rightPoles.a1),
+                 pair (-leftPoles.a2, -rightPoles.a2), pair (1.0, 1.0), pair (left.w1, right.w1), pair (left.w2, right.w2) };
+    }
+
+    inline void storeAllPass (const Biquads<Pair>& b, AllPassMemory& left, AllPassMemory& right)
+    {
+        left.w1 = leftOf (b.w1);
+        left.w2 = leftOf (b.w2);
+        right.w1 = rightOf (b.w1);
+        right.w2 = rightOf (b.w2);
+    }
+
+    /** Two cascaded biquads with the guard before each, as a Linkwitz-Riley half runs them. */
+    template <typename V>
+    inline V half (Biquads<V>& first, Biquads<V>& second, V x)
+    {
+        return step (second, guard (step (first, guard (x))));
+    }
+
+    /** Two float samples as a pair, and back. */
+    inline Pair load (const float* left, const float* right, int i)
+    {
+        return pair (static_cast<double> (left[i]), static_cast<double> (right[i]));
+    }
+
+    inline void store (Pair v, float* left, float* right, int i)
+    {
+        left[i] = static_cast<float> (leftOf (v));
+        right[i] = static_cast<float> (rightOf (v));
+    }
+}
