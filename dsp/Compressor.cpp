@@ -45,24 +45,31 @@ void Compressor::setSampleRate (float rate)
 
 bool Compressor::process (float* frame, int numChannels)
 {
+    return processFrameAsBlock (frame, numChannels);
+}
+
+bool Compressor::processCompensation (float*, int numChannels)
+{
+    return numChannels >= 1 && numChannels <= 2;
+}
+
+bool Compressor::processBlock (float* const* channels, int numChannels, int numSamples)
+{
     if (numChannels < 1 || numChannels > 2)
         return false;
 
     const bool stereo = numChannels == 2;
-    float left = frame[0];
-    float right = stereo ? frame[1] : frame[0];
-    float frameMeter = 0.0f;
-    compressorEngineProcessFrame (engine, left, right, autorelease, frameMeter);
-    if (frameMeter > meter)
-        meter = frameMeter;
-
-    frame[0] = left;
-    if (stereo)
-        frame[1] = right;
+    forEachPiece (numSamples, [&] (int start, int count) {
+        float* const left = channels[0] + start;
+        float* const right = stereo ? channels[1] + start : nullptr;
+        const float pieceMeter = compressorEngineProcessBlock (engine, left, stereo ? right : left, right, count, autorelease);
+        if (pieceMeter > meter)
+            meter = pieceMeter;
+    });
     return true;
 }
 
-bool Compressor::processCompensation (float*, int numChannels)
+bool Compressor::processCompensationBlock (float* const*, int numChannels, int)
 {
     return numChannels >= 1 && numChannels <= 2;
 }

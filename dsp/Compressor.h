@@ -54,6 +54,9 @@ public:
 
     /** No filter structure to pass through: the frame stays as it is. */
     bool processCompensation (float* frame, int numChannels) override;
+
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
+    bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
     const float* getData (int& numBytes) const override;
 
     int getNumAmounts() const override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace
 {
     // A margin of 0.09 dB below the knee's lower edge: far more than the rounding of the
@@ -194,4 +196,132 @@ void compressorEngineProcessFrame (CompressorEngine* engine, float& left, float&
     meter = frame.meter;
     left = frame.delayedLeft * frame.gain;
     right = frame.delayedRight * frame.gain;
+}
+
+namespace
+{
+    /** Steps 1 to 3 of a frame for a block: the delayed samples and the curve's gain changes. */
+    void detectBlock (CompressorEngine* engine, const float* left, const float* right, int numFrames)
+    {
+        auto& block = engine->block;
+        engine->leftDelay->process (left, block.delayedLeft.data(), numFrames);
+        engine->rightDelay->process (right, block.delayedRight.data(), numFrames);
+        for (int i = 0; i < numFrames; ++i)
+            block.gainChanges[static_cast<size_t> (i)] = (std::fabs (left[i]) + std::fabs (right[i])) * 0.5f;
+        engine->detectorDelay->process (block.gainChanges.data(), block.gainChanges.data(), numFrames);
+        for (int i = 0; i < numFrames; ++i)
+            block.gainChanges[static_cast<size_t> (i)] = compressorEngineGain (engine->detector.curve, block.gainChanges[static_cast<size_t> (i)]);
+    }
+
+    /** The automatic release, as a frame sets it once it has been detected. */
+    void applyAutorelease (CompressorEngine* engine, bool autorelease)
+    {
+        if (autorelease && engine->detector.envelope.releaseSeconds != CompressorEngine::autoReleaseSeconds)
+            compressorEngineSetRelease (engine, CompressorEngine::autoReleaseSeconds);
+    }
+
+    /** The frames from first on through one envelope: the reductions in dB, frame by frame. */
+    void smoothBlock (CompressorEngine* engine, int first, int numFrames)
+    {
+        auto& block = engine->block;
+        auto& envelope = engine->detector.envelope;
+        const float attack = envelope.attackCoef;
+        const float release = envelope.releaseCoef;
+        float state = envelope.state;
+        for (auto i = static_cast<size_t> (first); i < static_cast<size_t> (numFrames); ++i)
+        {
+            const float squared = block.gainChanges[i] * block.gainChanges[i];
+            const float coef = squared > state ? attack : release;
+            state = (1.0f - coef) * state + coef * squared;
+            block.reductions[i] = std::sqrt (state);
+        }
+        envelope.state = state;
+    }
+
+    /** Step 5 onwards for a block: each frame's gain; returns the block's largest meter value. The
+        meter is a rising function of the reduction, so its power is taken once, of the largest. */
+    float gainBlock (CompressorEngine* engine, int numFrames)
+    {
+        auto& block = engine->block;
+        const float makeupDb = engine->detector.makeupDb;
+        float largestReduction = 0.0f;
+        for (auto i = size_t { 0 }; i < static_cast<size_t> (numFrames); ++i)
+        {
+            const float reductionDb = block.reductions[i];
+            largestReduction = std::max (largestReduction, reductionDb);
+            block.gains[i] = reductionDb == 0.0f && makeupDb == 0.0f ? 1.0f : std::pow (10.0f, (makeupDb - reductionDb) / 20.0f);
+        }
+        return largestReduction == 0.0f ? 0.0f : 1.0f - std::pow (10.0f, -largestReduction / 20.0f);
+    }
+}
+
+float compressorEngineRunBlock (CompressorEngine* engine, const float* left, const float* right, int numFrames, bool autorelease)
+{
+    if (numFrames <= 0)
+        return 0.0f;
+    detectBlock (engine, left, right, numFrames);
+    // The first frame detects with the release in force; an automatic release applies after it.
+    smoothBlock (engine, 0, 1);
+    applyAutorelease (engine, autorelease);
+    smoothBlock (engine, 1, numFrames);
+    return gainBlock (engine, numFrames);
+}
+
+void compressorEngineRunBlocks (const std::array<CompressorEngine*, 4>& engines, const std::array<const float*, 4>& lefts,
+                                const std::array<const float*, 4>& rights, int numFrames, const std::array<bool, 4>& autorelease,
+                                std::array<float, 4>& meters)
+{
+    meters.fill (0.0f);
+    if (numFrames <= 0)
+        return;
+
+    for (size_t e = 0; e < 4; ++e)
+    {
+        detectBlock (engines[e], lefts[e], rights[e], numFrames);
+        smoothBlock (engines[e], 0, 1);
+        applyAutorelease (engines[e], autorelease[e]);
+    }
+
+    // Each lane is one engine's envelope, the same operations as smoothBlock's.
+    const auto lanes = [&engines] (auto value) {
+        return _mm_setr_ps (value (*engines[0]), value (*engines[1]), value (*engines[2]), value (*engines[3]));
+    };
+    const __m128 attack = lanes ([] (const CompressorEngine& e) { return e.detector.envelope.attackCoef; });
+    const __m128 release = lanes ([] (const CompressorEngine& e) { return e.detector.envelope.releaseCoef; });
+    const __m128 one = _mm_set1_ps (1.0f);
+    __m128 state = lanes ([] (const CompressorEngine& e) { return e.detector.envelope.state; });
+    for (auto i = size_t { 1 }; i < static_cast<size_t> (numFrames); ++i)
+    {
+        const __m128 gainChange = lanes ([i] (const CompressorEngine& e) { return e.block.gainChanges[i]; });
+        const __m128 squared = _mm_mul_ps (gainChange, gainChange);
+        const __m128 attacking = _mm_cmpgt_ps (squared, state);
+        const __m128 coef = _mm_or_ps (_mm_and_ps (attacking, attack), _mm_andnot_ps (attacking, release));
+        state = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, coef), state), _mm_mul_ps (coef, squared));
+        alignas (16) float reductions[4];
+        _mm_store_ps (reductions, _mm_sqrt_ps (state));
+        for (size_t e = 0; e < 4; ++e)
+            engines[e]->block.reductions[i] = reductions[e];
+    }
+    alignas (16) float states[4];
+    _mm_store_ps (states, state);
+
+    for (size_t e = 0; e < 4; ++e)
+    {
+        if (numFrames > 1)
+            engines[e]->detector.envelope.state = states[e];
+        meters[e] = gainBlock (engines[e], numFrames);
+    }
+}
+
+float compressorEngineProcessBlock (CompressorEngine* engine, float* left, const float* right, float* rightOut, int numFrames,
+                                    bool autorelease)
+{
+    const float meter = compressorEngineRunBlock (engine, left, right, numFrames, autorelease);
+    const auto& block = engine->block;
+    for (auto i = size_t { 0 }; i < static_cast<size_t> (numFrames); ++i)
+        left[i] = block.delayedLeft[i] * block.gains[i];
+    if (rightOut != nullptr)
+        for (auto i = size_t { 0 }; i < static_cast<size_t> (numFrames); ++i)
+            rightOut[i] = block.delayedRight[i] * block.gains[i];
+    return meter;
 }

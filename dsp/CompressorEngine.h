@@ -2,6 +2,8 @@
 
 #include "DelayLine.h"
 
+#include <array>
+
 /** The static curve: gain change in dB for a level. */
 struct CompressorCurve
 {
@@ -49,6 +51,17 @@ struct CompressorEngine
     DelayLine* leftDelay = nullptr;
     DelayLine* rightDelay = nullptr;
     CompressorDetector detector;
+
+    /** Blocks are run in pieces of at most this many frames. */
+    static constexpr int maxBlockFrames = 256;
+    using BlockFrames = std::array<float, maxBlockFrames>;
+
+    /** A block run by compressorEngineRunBlock, frame by frame: the delayed samples and the
+        gain to apply to them; the detector's gain changes and reductions on the way. */
+    struct Block
+    {
+        BlockFrames delayedLeft, delayedRight, gainChanges, reductions, gains;
+    } block;
 };
 
 /** Whole samples of a time at a rate: ceil(rate x seconds) in float, 0 when negative. */
@@ -105,3 +118,18 @@ CompressorFrame compressorEngineRunFrame (CompressorEngine* engine, float left, 
 
 /** Processes one frame in place; meter becomes the fraction of the level the reduction removes. */
 void compressorEngineProcessFrame (CompressorEngine* engine, float& left, float& right, bool autorelease, float& meter);
+
+/** Runs up to maxBlockFrames frames, each exactly as compressorEngineRunFrame: the delayed samples
+    and gains land in the engine's block; returns the largest meter value of the block (0 for none). */
+float compressorEngineRunBlock (CompressorEngine* engine, const float* left, const float* right, int numFrames, bool autorelease);
+
+/** compressorEngineRunBlock of four engines at once, their detectors side by side in the lanes of
+    one register; their largest meter values land in meters. */
+void compressorEngineRunBlocks (const std::array<CompressorEngine*, 4>& engines, const std::array<const float*, 4>& lefts,
+                                const std::array<const float*, 4>& rights, int numFrames, const std::array<bool, 4>& autorelease,
+                                std::array<float, 4>& meters);
+
+/** Up to maxBlockFrames frames in place, each exactly as compressorEngineProcessFrame (a mono
+    caller gives the same samples twice and no right output); returns the block's largest meter value. */
+float compressorEngineProcessBlock (CompressorEngine* engine, float* left, const float* right, float* rightOut, int numFrames,
+                                    bool autorelease);

@@ -33,6 +33,13 @@ struct DelayLine
         return output;
     }
 
+    /** process for each sample of a block in turn; output may be input. */
+    void process (const float* input, float* output, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = process (input[i]);
+    }
+
     int size = capacity;
     int delay = 0;
     std::unique_ptr<float[]> buffer = std::make_unique<float[]> (capacity);

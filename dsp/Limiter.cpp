@@ -50,34 +50,45 @@ void Limiter::setSampleRate (float rate)
 
 bool Limiter::process (float* frame, int numChannels)
 {
+    return processFrameAsBlock (frame, numChannels);
+}
+
+bool Limiter::processCompensation (float*, int numChannels)
+{
+    return numChannels >= 1 && numChannels <= 2;
+}
+
+bool Limiter::processBlock (float* const* channels, int numChannels, int numSamples)
+{
     if (numChannels < 1 || numChannels > 2)
         return false;
 
     if (! bypassed)
     {
         for (int channel = 0; channel < numChannels; ++channel)
-        {
-            const float power = frame[channel] * frame[channel];
-            if (power > 1.0f)
-                meter = std::max (meter, (power - 1.0f) * 0.5f);
-        }
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float power = channels[channel][i] * channels[channel][i];
+                if (power > 1.0f)
+                    meter = std::max (meter, (power - 1.0f) * 0.5f);
+            }
     }
 
     const bool stereo = numChannels == 2;
-    float left = frame[0];
-    float right = stereo ? frame[1] : frame[0];
-    float engineMeter = 0.0f; // the limiter reports overshoot, not the engine's reduction
-    compressorEngineProcessFrame (engine, left, right, true, engineMeter);
-    frame[0] = left;
-    if (stereo)
-        frame[1] = right;
+    forEachPiece (numSamples, [&] (int start, int count) {
+        float* const left = channels[0] + start;
+        float* const right = stereo ? channels[1] + start : nullptr;
+        // The limiter reports overshoot, not the engine's reduction.
+        compressorEngineProcessBlock (engine, left, stereo ? right : left, right, count, true);
+    });
 
     for (int channel = 0; channel < numChannels; ++channel)
-        frame[channel] = applyCeiling (frame[channel], reduction[channel]);
+        for (int i = 0; i < numSamples; ++i)
+            channels[channel][i] = applyCeiling (channels[channel][i], reduction[static_cast<size_t> (channel)]);
     return true;
 }
 
-bool Limiter::processCompensation (float*, int numChannels)
+bool Limiter::processCompensationBlock (float* const*, int numChannels, int)
 {
     return numChannels >= 1 && numChannels <= 2;
 }

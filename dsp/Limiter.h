@@ -45,6 +45,9 @@ public:
 
     /** No filter structure to pass through: the frame stays as it is. */
     bool processCompensation (float* frame, int numChannels) override;
+
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
+    bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
     const float* getData (int& numBytes) const override;
 
     /** The largest overshoot above full scale since the last read; there is one meter, any index reads it. */

@@ -1,5 +1,7 @@
 #include "MultibandCompressor.h"
 
+#include <algorithm>
+
 MultibandCompressor::MultibandCompressor()
 {
     for (auto& line : allPassDelays)
@@ -93,27 +95,37 @@ bool MultibandCompressor::processBlock (float* const* channels, int numChannels,
         FourBandCrossover::splitBlock (crossovers[0], crossovers[1], left, right, count, split.first(), split.second(),
                                        split.sum1.data(), split.sum2.data());
 
+        allPassDelays[0]->process (split.sum1.data(), split.sum1.data(), count);
+        allPassDelays[1]->process (split.sum2.data(), split.sum2.data(), count);
+
+        std::array<const float*, numBands> bandLefts {};
+        std::array<const float*, numBands> bandRights {};
+        for (size_t band = 0; band < numBands; ++band)
+        {
+            bandLefts[band] = split.bands1[band].data();
+            bandRights[band] = split.bands2[band].data();
+        }
+        std::array<float, numBands> pieceMeters {};
+        compressorEngineRunBlocks (engines, bandLefts, bandRights, count, autorelease, pieceMeters);
+        for (size_t band = 0; band < numBands; ++band)
+            meters[band] = std::max (meters[band], pieceMeters[band]);
+
         for (size_t i = 0; i < static_cast<size_t> (count); ++i)
         {
-            const float allPassedLeft = allPassDelays[0]->process (split.sum1[i]);
-            const float allPassedRight = allPassDelays[1]->process (split.sum2[i]);
-            float outLeft = everyBandHeard ? allPassedLeft : 0.0f;
-            float outRight = everyBandHeard ? allPassedRight : 0.0f;
+            float outLeft = everyBandHeard ? split.sum1[i] : 0.0f;
+            float outRight = everyBandHeard ? split.sum2[i] : 0.0f;
             for (size_t band = 0; band < numBands; ++band)
             {
-                const auto bandFrame = compressorEngineRunFrame (engines[band], split.bands1[band][i], split.bands2[band][i], autorelease[band]);
-                if (bandFrame.meter > meters[band])
-                    meters[band] = bandFrame.meter;
-
+                const auto& block = engines[band]->block;
                 if (everyBandHeard)
                 {
-                    outLeft += (bandFrame.gain - 1.0f) * bandFrame.delayedLeft;
-                    outRight += (bandFrame.gain - 1.0f) * bandFrame.delayedRight;
+                    outLeft += (block.gains[i] - 1.0f) * block.delayedLeft[i];
+                    outRight += (block.gains[i] - 1.0f) * block.delayedRight[i];
                 }
                 else if (bandEnabled[band])
                 {
-                    outLeft += bandFrame.delayedLeft * bandFrame.gain;
-                    outRight += bandFrame.delayedRight * bandFrame.gain;
+                    outLeft += block.delayedLeft[i] * block.gains[i];
+                    outRight += block.delayedRight[i] * block.gains[i];
                 }
             }
 
