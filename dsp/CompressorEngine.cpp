@@ -1,5 +1,7 @@
 #include "CompressorEngine.h"
 
+#include "FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -138,22 +140,45 @@ void compressorEngineSetMakeup (CompressorEngine* engine, float decibels)
     engine->detector.makeupDb = decibels;
 }
 
+namespace
+{
+    bool isQuiet (const CompressorCurve& curve, float level)
+    {
+        return level == 0.0f || std::fabs (level) < curve.quietLevel;
+    }
+
+    /** The curve from the level in dB on (steps 2 to 5). */
+    float gainOfLevelDb (const CompressorCurve& curve, float levelDb)
+    {
+        const float halfKnee = curve.kneeDb / 2.0f;
+        const float slope = 1.0f / curve.ratio - 1.0f;
+
+        if (curve.thresholdDb - halfKnee > levelDb)
+            return 0.0f;
+        if (levelDb >= curve.thresholdDb + halfKnee)
+            return (levelDb - curve.thresholdDb) * slope;
+
+        const float intoKnee = levelDb - curve.thresholdDb + halfKnee;
+        return intoKnee * intoKnee * slope / (2.0f * curve.kneeDb);
+    }
+
+    /** compressorEngineGain of each level of a block, in place, the logarithms taken together. */
+    void gainBlock (const CompressorCurve& curve, float* levels, int numFrames)
+    {
+        CompressorEngine::BlockFrames decibels;
+        for (int i = 0; i < numFrames; ++i)
+            decibels[static_cast<size_t> (i)] = isQuiet (curve, levels[i]) ? 1.0f : std::fabs (levels[i]);
+        FastMath::log10Block (decibels.data(), decibels.data(), numFrames);
+        for (int i = 0; i < numFrames; ++i)
+            levels[i] = isQuiet (curve, levels[i]) ? 0.0f : gainOfLevelDb (curve, 20.0f * decibels[static_cast<size_t> (i)]);
+    }
+}
+
 float compressorEngineGain (const CompressorCurve& curve, float level)
 {
-    if (level == 0.0f || std::fabs (level) < curve.quietLevel)
+    if (isQuiet (curve, level))
         return 0.0f;
-
-    const float levelDb = 20.0f * std::log10 (std::fabs (level));
-    const float halfKnee = curve.kneeDb / 2.0f;
-    const float slope = 1.0f / curve.ratio - 1.0f;
-
-    if (curve.thresholdDb - halfKnee > levelDb)
-        return 0.0f;
-    if (levelDb >= curve.thresholdDb + halfKnee)
-        return (levelDb - curve.thresholdDb) * slope;
-
-    const float intoKnee = levelDb - curve.thresholdDb + halfKnee;
-    return intoKnee * intoKnee * slope / (2.0f * curve.kneeDb);
+    return gainOfLevelDb (curve, 20.0f * FastMath::log10 (std::fabs (level)));
 }
 
 CompressorDetection compressorEngineDetect (CompressorDetector& detector, float level)
@@ -168,7 +193,7 @@ CompressorDetection compressorEngineDetect (CompressorDetector& detector, float 
     const float reductionDb = std::sqrt (envelope.state);
     if (reductionDb == 0.0f && detector.makeupDb == 0.0f)
         return { 1.0f, 0.0f }; // 10^0, without the power
-    return { std::pow (10.0f, (detector.makeupDb - reductionDb) / 20.0f), reductionDb };
+    return { FastMath::pow10 ((detector.makeupDb - reductionDb) / 20.0f), reductionDb };
 }
 
 CompressorFrame compressorEngineRunFrame (CompressorEngine* engine, float left, float right, bool autorelease)
@@ -181,7 +206,7 @@ CompressorFrame compressorEngineRunFrame (CompressorEngine* engine, float left, 
     // Without makeup the gain is already the fraction the reduction leaves.
     const float remaining = engine->detector.makeupDb == 0.0f ? detection.gain
                           : detection.reductionDb == 0.0f     ? 1.0f
-                                                              : std::pow (10.0f, -detection.reductionDb / 20.0f);
+                                                              : FastMath::pow10 (-detection.reductionDb / 20.0f);
 
     // The new release applies from the next frame; once set, repeating it would change nothing.
     if (autorelease && engine->detector.envelope.releaseSeconds != CompressorEngine::autoReleaseSeconds)
@@ -209,8 +234,7 @@ namespace
         for (int i = 0; i < numFrames; ++i)
             block.gainChanges[static_cast<size_t> (i)] = (std::fabs (left[i]) + std::fabs (right[i])) * 0.5f;
         engine->detectorDelay->process (block.gainChanges.data(), block.gainChanges.data(), numFrames);
-        for (int i = 0; i < numFrames; ++i)
-            block.gainChanges[static_cast<size_t> (i)] = compressorEngineGain (engine->detector.curve, block.gainChanges[static_cast<size_t> (i)]);
+        gainBlock (engine->detector.curve, block.gainChanges.data(), numFrames);
     }
 
     /** The automatic release, as a frame sets it once it has been detected. */
@@ -240,18 +264,21 @@ namespace
 
     /** Step 5 onwards for a block: each frame's gain; returns the block's largest meter value. The
         meter is a rising function of the reduction, so its power is taken once, of the largest. */
-    float gainBlock (CompressorEngine* engine, int numFrames)
+    float gainsBlock (CompressorEngine* engine, int numFrames)
     {
         auto& block = engine->block;
         const float makeupDb = engine->detector.makeupDb;
         float largestReduction = 0.0f;
         for (auto i = size_t { 0 }; i < static_cast<size_t> (numFrames); ++i)
         {
-            const float reductionDb = block.reductions[i];
-            largestReduction = std::max (largestReduction, reductionDb);
-            block.gains[i] = reductionDb == 0.0f && makeupDb == 0.0f ? 1.0f : std::pow (10.0f, (makeupDb - reductionDb) / 20.0f);
+            largestReduction = std::max (largestReduction, block.reductions[i]);
+            block.gains[i] = (makeupDb - block.reductions[i]) / 20.0f;
         }
-        return largestReduction == 0.0f ? 0.0f : 1.0f - std::pow (10.0f, -largestReduction / 20.0f);
+        if (largestReduction == 0.0f && makeupDb == 0.0f)
+            std::fill (block.gains.begin(), block.gains.begin() + numFrames, 1.0f); // 10^0, without the powers
+        else
+            FastMath::pow10Block (block.gains.data(), block.gains.data(), numFrames);
+        return largestReduction == 0.0f ? 0.0f : 1.0f - FastMath::pow10 (-largestReduction / 20.0f);
     }
 }
 
@@ -264,7 +291,7 @@ float compressorEngineRunBlock (CompressorEngine* engine, const float* left, con
     smoothBlock (engine, 0, 1);
     applyAutorelease (engine, autorelease);
     smoothBlock (engine, 1, numFrames);
-    return gainBlock (engine, numFrames);
+    return gainsBlock (engine, numFrames);
 }
 
 void compressorEngineRunBlocks (const std::array<CompressorEngine*, 4>& engines, const std::array<const float*, 4>& lefts,
@@ -309,7 +336,7 @@ void compressorEngineRunBlocks (const std::array<CompressorEngine*, 4>& engines,
     {
         if (numFrames > 1)
             engines[e]->detector.envelope.state = states[e];
-        meters[e] = gainBlock (engines[e], numFrames);
+        meters[e] = gainsBlock (engines[e], numFrames);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "Distortion.h"
 
+#include "FastMath.h"
 #include "Levels.h"
 
+#include <algorithm>
 #include <cmath>
 
 Distortion::Distortion()
@@ -64,31 +66,29 @@ bool Distortion::processBlock (float* const* channels, int numChannels, int numS
         FourBandCrossover::splitBlock (crossovers[0], crossovers[1], left, right, count, split.first(), split.second(),
                                        split.sum1.data(), split.sum2.data());
 
+        if (bypassed)
+        {
+            std::copy (split.sum1.begin(), split.sum1.begin() + count, left);
+            if (stereo)
+                std::copy (split.sum2.begin(), split.sum2.begin() + count, right);
+            return;
+        }
+
+        for (size_t band = 0; band < numBands; ++band)
+        {
+            clipBlock (drives[band], split.bands1[band].data(), count);
+            clipBlock (drives[band], split.bands2[band].data(), count);
+        }
+
         for (size_t i = 0; i < static_cast<size_t> (count); ++i)
         {
-            const float dryLeft = split.sum1[i];
-            const float dryRight = split.sum2[i];
-            if (bypassed)
-            {
-                left[i] = dryLeft;
-                if (stereo)
-                    right[i] = dryRight;
-                continue;
-            }
-
-            std::array<float, numBands> clippedLeft;
-            std::array<float, numBands> clippedRight;
-            for (size_t band = 0; band < numBands; ++band)
-            {
-                clippedLeft[band] = clip (drives[band] * split.bands1[band][i]);
-                clippedRight[band] = clip (drives[band] * split.bands2[band][i]);
-            }
-
-            const float wetLeft = clippedLeft[0] + clippedLeft[1] + clippedLeft[2] + clippedLeft[3];
-            const float wetRight = clippedRight[0] + clippedRight[1] + clippedRight[2] + clippedRight[3];
-            left[i] = (wetLeft * finalGain) * mix + (1.0f - mix) * dryLeft;
+            const auto& l = split.bands1;
+            const auto& r = split.bands2;
+            const float wetLeft = l[0][i] + l[1][i] + l[2][i] + l[3][i];
+            const float wetRight = r[0][i] + r[1][i] + r[2][i] + r[3][i];
+            left[i] = (wetLeft * finalGain) * mix + (1.0f - mix) * split.sum1[i];
             if (stereo)
-                right[i] = (wetRight * finalGain) * mix + (1.0f - mix) * dryRight;
+                right[i] = (wetRight * finalGain) * mix + (1.0f - mix) * split.sum2[i];
         }
     });
     return true;
@@ -195,7 +195,18 @@ float Distortion::getParameter (int index) const
 
 float Distortion::clip (float v)
 {
-    return v > 0.0f ? 1.0f - std::exp (-v) : std::exp (v) - 1.0f;
+    return v > 0.0f ? 1.0f - FastMath::exp (-v) : FastMath::exp (v) - 1.0f;
+}
+
+void Distortion::clipBlock (float drive, float* samples, int numSamples)
+{
+    // exp (-|v|) is exp (-v) above 0 and exp (v) otherwise: one exponential of the whole block.
+    std::array<float, maxPieceFrames> decays;
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        decays[i] = -std::fabs (drive * samples[i]);
+    FastMath::expBlock (decays.data(), decays.data(), numSamples);
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        samples[i] = drive * samples[i] > 0.0f ? 1.0f - decays[i] : decays[i] - 1.0f;
 }
 
 void Distortion::updateCrossovers()

@@ -74,6 +74,9 @@ public:
     /** The exponential soft clipper: odd, slope 1 at 0, tending to +-1. */
     static float clip (float v);
 
+    /** clip of drive times each sample of a block (at most maxPieceFrames), in place. */
+    static void clipBlock (float drive, float* samples, int numSamples);
+
 private:
     friend struct DistortionProbe; // lets the tests look at the networks' designs
 

@@ -1,5 +1,7 @@
 #include "Limiter.h"
 
+#include "FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -80,11 +82,24 @@ bool Limiter::processBlock (float* const* channels, int numChannels, int numSamp
         float* const right = stereo ? channels[1] + start : nullptr;
         // The limiter reports overshoot, not the engine's reduction.
         compressorEngineProcessBlock (engine, left, stereo ? right : left, right, count, true);
-    });
 
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            channels[channel][i] = applyCeiling (channels[channel][i], reduction[static_cast<size_t> (channel)]);
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            float* const samples = channels[channel] + start;
+            // The ceiling step's reductions run frame after frame; their powers are taken together.
+            std::array<float, maxPieceFrames> decibels;
+            std::array<float, maxPieceFrames> gains;
+            for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+            {
+                decibels[i] = ceilingReduction (samples[i], reduction[static_cast<size_t> (channel)]);
+                gains[i] = decibels[i] / 20.0f;
+            }
+            FastMath::pow10Block (gains.data(), gains.data(), count);
+            for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+                if (decibels[i] != 0.0f)
+                    samples[i] *= gains[i];
+        }
+    });
     return true;
 }
 
@@ -157,13 +172,13 @@ void Limiter::setThreshold (float decibels)
     compressorEngineSetThreshold (engine, engineThreshold);
 }
 
-float Limiter::applyCeiling (float sample, float& channelReduction) const
+float Limiter::ceilingReduction (float sample, float& channelReduction) const
 {
     const float magnitude = std::fabs (sample);
     float gainChangeDb = 0.0f;
     if (! (magnitude < quietMagnitude))
     {
-        const float levelDb = magnitude > 0.000001f ? 20.0f * std::log10 (magnitude) : -200.0f;
+        const float levelDb = magnitude > 0.000001f ? 20.0f * FastMath::log10 (magnitude) : -200.0f;
         gainChangeDb = levelDb >= ceiling ? ceiling - levelDb : 0.0f;
     }
 
@@ -172,5 +187,5 @@ float Limiter::applyCeiling (float sample, float& channelReduction) const
         gainChangeDb = (1.0f - ceilingReleaseCoef) * gainChangeDb + ceilingReleaseCoef * channelReduction;
 
     channelReduction = gainChangeDb;
-    return gainChangeDb == 0.0f ? sample : sample * std::pow (10.0f, gainChangeDb / 20.0f);
+    return gainChangeDb;
 }

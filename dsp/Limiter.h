@@ -72,8 +72,9 @@ public:
     float getCeilingReleaseCoef() const { return ceilingReleaseCoef; }
 
 private:
-    /** Applies the ceiling to one channel's sample, updating that channel's reduction. */
-    float applyCeiling (float sample, float& channelReduction) const;
+    /** The ceiling step's reduction in dB of one channel's sample, which becomes that channel's
+        reduction; the sample is to be scaled by its gain. */
+    float ceilingReduction (float sample, float& channelReduction) const;
 
     CompressorEngine* engine = nullptr;
     float threshold = 0.0f;
