@@ -3,6 +3,7 @@
 #include "ButterworthBiquad.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 /** Butterworth biquad steps for two filters at once, left and right channel in the two double
     lanes of an SSE2 register. Each lane computes exactly what ButterworthBiquad computes for its
@@ -23,6 +24,11 @@ namespace BiquadLanes
         V w1, w2;
     };
 
+    /** Four lanes: [left, right] of one filter, then [left, right] of another. Without AVX the
+        compiler runs each operation as two SSE2 operations on the halves. */
+    using Quad = double __attribute__ ((vector_size (32)));
+    using FloatQuad = float __attribute__ ((vector_size (16)));
+
     inline Pair pair (double left, double right) { return _mm_set_pd (right, left); }
     inline double leftOf (Pair v) { return _mm_cvtsd_f64 (v); }
     inline double rightOf (Pair v) { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
@@ -39,7 +45,7 @@ namespace BiquadLanes
     }
 
     template <typename V>
-    inline V step (Biquads<V>& b, V x)
+    [[gnu::always_inline]] inline V step (Biquads<V>& b, V x)
     {
         const V v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
         const V y = ((b.w1 * b.p + v * b.q) + b.w2) * b.r;
@@ -81,7 +87,7 @@ namespace BiquadLanes
 
     /** Two cascaded biquads with the guard before each, as a Linkwitz-Riley half runs them. */
     template <typename V>
-    inline V half (Biquads<V>& first, Biquads<V>& second, V x)
+    [[gnu::always_inline]] inline V half (Biquads<V>& first, Biquads<V>& second, V x)
     {
         return step (second, guard (step (first, guard (x))));
     }
@@ -96,5 +102,54 @@ namespace BiquadLanes
     {
         left[i] = static_cast<float> (leftOf (v));
         right[i] = static_cast<float> (rightOf (v));
+    }
+
+    /** Two pairs of biquads as one quad: [first's left and right, second's left and right]. */
+    inline Biquads<Quad> quad (const Biquads<Pair>& first, const Biquads<Pair>& second)
+    {
+        const auto join = [] (Pair a, Pair b) { return Quad { a[0], a[1], b[0], b[1] }; };
+        return { join (first.a1, second.a1), join (first.a2, second.a2), join (first.p, second.p), join (first.q, second.q),
+                 join (first.r, second.r), join (first.w1, second.w1), join (first.w2, second.w2) };
+    }
+
+    /** The memories of a quad back into its two pairs. */
+    inline void split (const Biquads<Quad>& b, Biquads<Pair>& first, Biquads<Pair>& second)
+    {
+        first.w1 = Pair { b.w1[0], b.w1[1] };
+        first.w2 = Pair { b.w2[0], b.w2[1] };
+        second.w1 = Pair { b.w1[2], b.w1[3] };
+        second.w2 = Pair { b.w2[2], b.w2[3] };
+    }
+
+    /** Conversions of four lanes between float and double: in code built for AVX the compiler
+        makes each one instruction, otherwise two SSE2 operations on the halves; both round alike. */
+    struct Conversions
+    {
+        [[gnu::always_inline]] static Quad toDouble (FloatQuad f) { return __builtin_convertvector (f, Quad); }
+        [[gnu::always_inline]] static FloatQuad toFloat (Quad v) { return __builtin_convertvector (v, FloatQuad); }
+    };
+
+    /** guard on four float samples. */
+    [[gnu::always_inline]] inline FloatQuad guard (FloatQuad x)
+    {
+        return x == 0.0f ? FloatQuad {} + 0.000001f : x;
+    }
+
+    /** A step of four biquads, float samples in and out, each lane as step computes it. */
+    [[gnu::always_inline]] inline FloatQuad step (Biquads<Quad>& b, FloatQuad input)
+    {
+        const Quad x = Conversions::toDouble (guard (input));
+        const Quad v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
+        const Quad y = ((b.w1 * b.p + v * b.q) + b.w2) * b.r;
+        b.w2 = b.w1;
+        b.w1 = v;
+        return Conversions::toFloat (y);
+    }
+
+    /** Lanes 0 and 1 of a, then lanes i and j of b. */
+    template <int i, int j>
+    [[gnu::always_inline]] inline FloatQuad lowWith (FloatQuad a, FloatQuad b)
+    {
+        return __builtin_shufflevector (a, b, 0, 1, 4 + i, 4 + j);
     }
 }

@@ -147,12 +147,10 @@ namespace
         return level == 0.0f || std::fabs (level) < curve.quietLevel;
     }
 
-    /** The curve from the level in dB on (steps 2 to 5). */
-    float gainOfLevelDb (const CompressorCurve& curve, float levelDb)
+    /** The curve from the level in dB on (steps 2 to 5), with 1 / ratio - 1 given. */
+    float gainOfLevelDb (const CompressorCurve& curve, float slope, float levelDb)
     {
         const float halfKnee = curve.kneeDb / 2.0f;
-        const float slope = 1.0f / curve.ratio - 1.0f;
-
         if (curve.thresholdDb - halfKnee > levelDb)
             return 0.0f;
         if (levelDb >= curve.thresholdDb + halfKnee)
@@ -169,8 +167,9 @@ namespace
         for (int i = 0; i < numFrames; ++i)
             decibels[static_cast<size_t> (i)] = isQuiet (curve, levels[i]) ? 1.0f : std::fabs (levels[i]);
         FastMath::log10Block (decibels.data(), decibels.data(), numFrames);
+        const float slope = 1.0f / curve.ratio - 1.0f;
         for (int i = 0; i < numFrames; ++i)
-            levels[i] = isQuiet (curve, levels[i]) ? 0.0f : gainOfLevelDb (curve, 20.0f * decibels[static_cast<size_t> (i)]);
+            levels[i] = isQuiet (curve, levels[i]) ? 0.0f : gainOfLevelDb (curve, slope, 20.0f * decibels[static_cast<size_t> (i)]);
     }
 }
 
@@ -178,7 +177,7 @@ float compressorEngineGain (const CompressorCurve& curve, float level)
 {
     if (isQuiet (curve, level))
         return 0.0f;
-    return gainOfLevelDb (curve, 20.0f * FastMath::log10 (std::fabs (level)));
+    return gainOfLevelDb (curve, 1.0f / curve.ratio - 1.0f, 20.0f * FastMath::log10 (std::fabs (level)));
 }
 
 CompressorDetection compressorEngineDetect (CompressorDetector& detector, float level)

@@ -34,11 +34,7 @@ struct DelayLine
     }
 
     /** process for each sample of a block in turn; output may be input. */
-    void process (const float* input, float* output, int numSamples)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            output[i] = process (input[i]);
-    }
+    void process (const float* input, float* output, int numSamples);
 
     int size = capacity;
     int delay = 0;

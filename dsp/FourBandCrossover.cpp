@@ -1,6 +1,9 @@
 #include "FourBandCrossover.h"
 
 #include "BiquadLanes.h"
+#include "InstructionSet.h"
+
+#include <algorithm>
 
 void FourBandCrossover::setFrequencies (float f1, float f2, float f3)
 {
@@ -67,14 +70,17 @@ void FourBandCrossover::reset()
 namespace
 {
     using BiquadLanes::Pair;
-    using Lanes = BiquadLanes::Biquads<Pair>;
+    using BiquadLanes::Quad;
+    using BiquadLanes::FloatQuad;
+    using PairLanes = BiquadLanes::Biquads<Pair>;
+    using QuadLanes = BiquadLanes::Biquads<Quad>;
 
-    /** One Linkwitz-Riley half of a section in both crossovers. */
-    struct HalfLanes
+    /** A Linkwitz-Riley half of each of two crossovers. */
+    struct HalfPair
     {
-        Lanes first, second;
+        PairLanes first, second;
 
-        static HalfLanes of (const std::array<ButterworthBiquad, 2>& left, const std::array<ButterworthBiquad, 2>& right)
+        static HalfPair of (const std::array<ButterworthBiquad, 2>& left, const std::array<ButterworthBiquad, 2>& right)
         {
             return { BiquadLanes::load (left[0], right[0]), BiquadLanes::load (left[1], right[1]) };
         }
@@ -84,88 +90,195 @@ namespace
             BiquadLanes::store (first, left[0], right[0]);
             BiquadLanes::store (second, left[1], right[1]);
         }
-
-        Pair run (Pair x) { return BiquadLanes::half (first, second, x); }
     };
 
-    /** A section's all-pass in both crossovers. */
-    Lanes allPassOf (LinkwitzRileySection& left, LinkwitzRileySection& right)
+    /** Two halves of each crossover that take the same input, side by side in one quad. */
+    struct HalfQuad
+    {
+        QuadLanes first, second;
+
+        static HalfQuad of (const HalfPair& a, const HalfPair& b)
+        {
+            return { BiquadLanes::quad (a.first, b.first), BiquadLanes::quad (a.second, b.second) };
+        }
+
+        void splitInto (HalfPair& a, HalfPair& b) const
+        {
+            BiquadLanes::split (first, a.first, b.first);
+            BiquadLanes::split (second, a.second, b.second);
+        }
+
+        [[gnu::always_inline]] FloatQuad run (FloatQuad x)
+        {
+            return BiquadLanes::step (second, BiquadLanes::step (first, x));
+        }
+    };
+
+    PairLanes allPassOf (const LinkwitzRileySection& left, const LinkwitzRileySection& right)
     {
         return BiquadLanes::loadAllPass (left.lowBiquads[0], left.allPassMemory, right.lowBiquads[0], right.allPassMemory);
     }
 
-    /** The three all-passes of bandSum in both crossovers. */
-    struct BandSumLanes
+    PairLanes bandSumAllPassOf (const FourBandCrossover& left, const FourBandCrossover& right, size_t i)
     {
-        std::array<Lanes, 3> allPasses;
+        return BiquadLanes::loadAllPass (left.sections[i].lowBiquads[0], left.bandSumMemory[i],
+                                         right.sections[i].lowBiquads[0], right.bandSumMemory[i]);
+    }
 
-        static BandSumLanes of (const FourBandCrossover& left, const FourBandCrossover& right)
+    /** Every filter of both crossovers, with the lanes in which splitBlock runs them. */
+    struct SplitLanes
+    {
+        HalfPair lowF1, highF1, lowF2, highF2, lowF3, highF3;
+        PairLanes lowBandAtF2, lowBandAtF3, lowMidBandAtF3;
+        std::array<PairLanes, 3> sums;
+
+        static SplitLanes of (const FourBandCrossover& first, const FourBandCrossover& second)
         {
-            BandSumLanes lanes;
-            for (size_t i = 0; i < 3; ++i)
-                lanes.allPasses[i] = BiquadLanes::loadAllPass (left.sections[i].lowBiquads[0], left.bandSumMemory[i],
-                                                               right.sections[i].lowBiquads[0], right.bandSumMemory[i]);
-            return lanes;
+            const auto& a = first.sections;
+            const auto& b = second.sections;
+            return { HalfPair::of (a[0].lowBiquads, b[0].lowBiquads), HalfPair::of (a[3].highBiquads, b[3].highBiquads),
+                     HalfPair::of (a[4].lowBiquads, b[4].lowBiquads), HalfPair::of (a[6].highBiquads, b[6].highBiquads),
+                     HalfPair::of (a[7].lowBiquads, b[7].lowBiquads), HalfPair::of (a[8].highBiquads, b[8].highBiquads),
+                     allPassOf (a[1], b[1]), allPassOf (a[2], b[2]), allPassOf (a[5], b[5]),
+                     { bandSumAllPassOf (first, second, 0), bandSumAllPassOf (first, second, 1), bandSumAllPassOf (first, second, 2) } };
         }
 
-        void storeTo (FourBandCrossover& left, FourBandCrossover& right) const
+        void storeTo (FourBandCrossover& first, FourBandCrossover& second) const
         {
+            auto& a = first.sections;
+            auto& b = second.sections;
+            lowF1.storeTo (a[0].lowBiquads, b[0].lowBiquads);
+            highF1.storeTo (a[3].highBiquads, b[3].highBiquads);
+            lowF2.storeTo (a[4].lowBiquads, b[4].lowBiquads);
+            highF2.storeTo (a[6].highBiquads, b[6].highBiquads);
+            lowF3.storeTo (a[7].lowBiquads, b[7].lowBiquads);
+            highF3.storeTo (a[8].highBiquads, b[8].highBiquads);
+            BiquadLanes::storeAllPass (lowBandAtF2, a[1].allPassMemory, b[1].allPassMemory);
+            BiquadLanes::storeAllPass (lowBandAtF3, a[2].allPassMemory, b[2].allPassMemory);
+            BiquadLanes::storeAllPass (lowMidBandAtF3, a[5].allPassMemory, b[5].allPassMemory);
             for (size_t i = 0; i < 3; ++i)
-                BiquadLanes::storeAllPass (allPasses[i], left.bandSumMemory[i], right.bandSumMemory[i]);
-        }
-
-        Pair run (Pair x)
-        {
-            for (auto& allPass : allPasses)
-                x = BiquadLanes::step (allPass, BiquadLanes::guard (x));
-            return x;
+                BiquadLanes::storeAllPass (sums[i], first.bandSumMemory[i], second.bandSumMemory[i]);
         }
     };
+
+    using BiquadLanes::lowWith;
+
+    /** Four lanes of each frame of a piece between the passes of the split. */
+    struct SplitScratch
+    {
+        using Lanes = std::array<FloatQuad, FourBandCrossover::maxBlockFrames>;
+        Lanes belowAndAboveF1, lowMidAndAboveF2, lowAndSum;
+    };
+
+    /** The split in three passes over the block, each running the filters that the previous pass
+        has fed, so that the processor overlaps the frames of a pass. Two filters of a pass that
+        work on each channel take the halves of one quad; between the passes the four lanes of each
+        frame wait side by side, as floats, in the piece's scratch blocks. */
+    [[gnu::always_inline]] inline void splitPasses (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2,
+                                                   int numSamples, const FourBandCrossover::BandBlocks& bands1,
+                                                   const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2)
+    {
+        const bool summed = sum1 != nullptr;
+        const auto highLanesOf = [] (Pair v) { return FloatQuad { 0.0f, 0.0f, static_cast<float> (v[0]), static_cast<float> (v[1]) }; };
+        const auto asPair = [] (FloatQuad f, int first) { return Pair { static_cast<double> (f[first]), static_cast<double> (f[first + 1]) }; };
+        auto& belowAndAboveF1 = scratch.belowAndAboveF1; // [low left, low right, above f1 left, right]
+        auto& lowMidAndAboveF2 = scratch.lowMidAndAboveF2; // [low-mid left, right, above f2 left, right]
+        auto& lowAndSum = scratch.lowAndSum;               // [low left, right, sum left, right]
+
+        // Pass 1: low-pass and high-pass at f1 of the input; the first all-pass of the sum.
+        auto f1 = HalfQuad::of (lanes.lowF1, lanes.highF1);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const FloatQuad x { input1[i], input2[i], input1[i], input2[i] };
+            belowAndAboveF1[static_cast<size_t> (i)] = f1.run (x);
+            lowAndSum[static_cast<size_t> (i)] = summed ? highLanesOf (BiquadLanes::step (lanes.sums[0], BiquadLanes::guard (asPair (x, 0))))
+                                                        : FloatQuad {};
+        }
+        f1.splitInto (lanes.lowF1, lanes.highF1);
+
+        // Pass 2: above f1 split at f2 (into bands 2 and 3 + 4); band 1's all-pass at f2 beside
+        // the sum's.
+        auto f2 = HalfQuad::of (lanes.lowF2, lanes.highF2);
+        auto allPassesAtF2 = BiquadLanes::quad (lanes.lowBandAtF2, lanes.sums[1]);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const FloatQuad previous = belowAndAboveF1[static_cast<size_t> (i)];
+            lowMidAndAboveF2[static_cast<size_t> (i)] = f2.run (__builtin_shufflevector (previous, previous, 2, 3, 2, 3));
+            lowAndSum[static_cast<size_t> (i)] = BiquadLanes::step (allPassesAtF2, lowWith<2, 3> (previous, lowAndSum[static_cast<size_t> (i)]));
+        }
+        f2.splitInto (lanes.lowF2, lanes.highF2);
+        // Without a sum its lanes ran on zeros, which its memory does not keep.
+        PairLanes unsummed = lanes.sums[1];
+        BiquadLanes::split (allPassesAtF2, lanes.lowBandAtF2, summed ? lanes.sums[1] : unsummed);
+
+        // Pass 3: above f2 split at f3 (bands 3 and 4); bands 1 and 2 through the all-pass at
+        // f3; the sum's last all-pass.
+        auto f3 = HalfQuad::of (lanes.lowF3, lanes.highF3);
+        auto allPassesAtF3 = BiquadLanes::quad (lanes.lowBandAtF3, lanes.lowMidBandAtF3);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const FloatQuad lowMidAbove = lowMidAndAboveF2[static_cast<size_t> (i)];
+            const FloatQuad lowSum = lowAndSum[static_cast<size_t> (i)];
+            const FloatQuad high = f3.run (__builtin_shufflevector (lowMidAbove, lowMidAbove, 2, 3, 2, 3));
+            const FloatQuad low = BiquadLanes::step (allPassesAtF3, lowWith<0, 1> (lowSum, lowMidAbove));
+            bands1[0][i] = low[0];
+            bands2[0][i] = low[1];
+            bands1[1][i] = low[2];
+            bands2[1][i] = low[3];
+            bands1[2][i] = high[0];
+            bands2[2][i] = high[1];
+            bands1[3][i] = high[2];
+            bands2[3][i] = high[3];
+            if (summed)
+            {
+                const Pair sum = BiquadLanes::step (lanes.sums[2], BiquadLanes::guard (asPair (lowSum, 2)));
+                sum1[i] = static_cast<float> (sum[0]);
+                sum2[i] = static_cast<float> (sum[1]);
+            }
+        }
+        f3.splitInto (lanes.lowF3, lanes.highF3);
+        BiquadLanes::split (allPassesAtF3, lanes.lowBandAtF3, lanes.lowMidBandAtF3);
+    }
+
+    void splitPassesSse2 (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2, int numSamples,
+                          const FourBandCrossover::BandBlocks& bands1, const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2)
+    {
+        splitPasses (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2);
+    }
+
+    [[gnu::target ("avx2")]] void splitPassesAvx2 (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2,
+                                                   int numSamples, const FourBandCrossover::BandBlocks& bands1,
+                                                   const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2)
+    {
+        splitPasses (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2);
+    }
+
+    /** bandSum's three all-passes in both crossovers. */
+    Pair bandSumOf (std::array<PairLanes, 3>& sums, Pair x)
+    {
+        for (auto& allPass : sums)
+            x = BiquadLanes::step (allPass, BiquadLanes::guard (x));
+        return x;
+    }
 }
 
 void FourBandCrossover::splitBlock (FourBandCrossover& first, FourBandCrossover& second, const float* input1, const float* input2,
                                     int numSamples, const BandBlocks& bands1, const BandBlocks& bands2, float* sum1, float* sum2)
 {
-    auto& a = first.sections;
-    auto& b = second.sections;
-    auto lowF1 = HalfLanes::of (a[0].lowBiquads, b[0].lowBiquads);
-    auto highF1 = HalfLanes::of (a[3].highBiquads, b[3].highBiquads);
-    auto lowF2 = HalfLanes::of (a[4].lowBiquads, b[4].lowBiquads);
-    auto highF2 = HalfLanes::of (a[6].highBiquads, b[6].highBiquads);
-    auto lowF3 = HalfLanes::of (a[7].lowBiquads, b[7].lowBiquads);
-    auto highF3 = HalfLanes::of (a[8].highBiquads, b[8].highBiquads);
-    auto lowBandAtF2 = allPassOf (a[1], b[1]);
-    auto lowBandAtF3 = allPassOf (a[2], b[2]);
-    auto lowMidBandAtF3 = allPassOf (a[5], b[5]);
-    auto sums = BandSumLanes::of (first, second);
-
-    for (int i = 0; i < numSamples; ++i)
+    auto lanes = SplitLanes::of (first, second);
+    SplitScratch scratch;
+    for (int start = 0; start < numSamples; start += maxBlockFrames)
     {
-        const Pair x = BiquadLanes::load (input1, input2, i);
-        const Pair low = lowF1.run (x);
-        const Pair aboveF1 = highF1.run (x);
-        const Pair lowAllPassed = BiquadLanes::step (lowBandAtF2, BiquadLanes::guard (low));
-        const Pair aboveF2 = highF2.run (aboveF1);
-        const Pair lowMid = lowF2.run (aboveF1);
-        BiquadLanes::store (BiquadLanes::step (lowBandAtF3, BiquadLanes::guard (lowAllPassed)), bands1[0], bands2[0], i);
-        BiquadLanes::store (highF3.run (aboveF2), bands1[3], bands2[3], i);
-        BiquadLanes::store (BiquadLanes::step (lowMidBandAtF3, BiquadLanes::guard (lowMid)), bands1[1], bands2[1], i);
-        BiquadLanes::store (lowF3.run (aboveF2), bands1[2], bands2[2], i);
-        if (sum1 != nullptr)
-            BiquadLanes::store (sums.run (x), sum1, sum2, i);
+        const int count = std::min (maxBlockFrames, numSamples - start);
+        const auto from = [start] (const BandBlocks& bands) { return BandBlocks { bands[0] + start, bands[1] + start, bands[2] + start, bands[3] + start }; };
+        float* const piece1 = sum1 != nullptr ? sum1 + start : nullptr;
+        float* const piece2 = sum2 != nullptr ? sum2 + start : nullptr;
+        if (InstructionSet::hasAvx2())
+            splitPassesAvx2 (lanes, scratch, input1 + start, input2 + start, count, from (bands1), from (bands2), piece1, piece2);
+        else
+            splitPassesSse2 (lanes, scratch, input1 + start, input2 + start, count, from (bands1), from (bands2), piece1, piece2);
     }
-
-    lowF1.storeTo (a[0].lowBiquads, b[0].lowBiquads);
-    highF1.storeTo (a[3].highBiquads, b[3].highBiquads);
-    lowF2.storeTo (a[4].lowBiquads, b[4].lowBiquads);
-    highF2.storeTo (a[6].highBiquads, b[6].highBiquads);
-    lowF3.storeTo (a[7].lowBiquads, b[7].lowBiquads);
-    highF3.storeTo (a[8].highBiquads, b[8].highBiquads);
-    BiquadLanes::storeAllPass (lowBandAtF2, a[1].allPassMemory, b[1].allPassMemory);
-    BiquadLanes::storeAllPass (lowBandAtF3, a[2].allPassMemory, b[2].allPassMemory);
-    BiquadLanes::storeAllPass (lowMidBandAtF3, a[5].allPassMemory, b[5].allPassMemory);
-    if (sum1 != nullptr)
-        sums.storeTo (first, second);
+    lanes.storeTo (first, second);
 }
 
 void FourBandCrossover::bandSumBlock (FourBandCrossover& first, FourBandCrossover* second, float* samples1, float* samples2, int numSamples)
@@ -177,8 +290,9 @@ void FourBandCrossover::bandSumBlock (FourBandCrossover& first, FourBandCrossove
         return;
     }
 
-    auto sums = BandSumLanes::of (first, *second);
+    auto lanes = SplitLanes::of (first, *second);
     for (int i = 0; i < numSamples; ++i)
-        BiquadLanes::store (sums.run (BiquadLanes::load (samples1, samples2, i)), samples1, samples2, i);
-    sums.storeTo (first, *second);
+        BiquadLanes::store (bandSumOf (lanes.sums, BiquadLanes::load (samples1, samples2, i)), samples1, samples2, i);
+    for (size_t i = 0; i < 3; ++i)
+        BiquadLanes::storeAllPass (lanes.sums[i], first.bandSumMemory[i], second->bandSumMemory[i]);
 }

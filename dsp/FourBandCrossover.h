@@ -42,6 +42,9 @@ struct FourBandCrossover
 
     using BandBlocks = std::array<float*, 4>;
 
+    /** splitBlock takes longer blocks in pieces of this many frames. */
+    static constexpr int maxBlockFrames = 256;
+
     /** A block into each of two crossovers, each split frame by frame exactly as split does it
         (the second may be given a copy of the first's input); with sums given, also each one's
         bandSum of the same input into them. The two run side by side in the lanes of one register. */

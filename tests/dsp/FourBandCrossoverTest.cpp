@@ -2,13 +2,16 @@
 
 #include "CrossoverTestSupport.h"
 #include "FilterMeasurement.h"
+#include "InstructionSet.h"
 #include "StageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
+#include <vector>
 
 using namespace CrossoverTestSupport;
 using StageTestSupport::untouched;
@@ -202,5 +205,64 @@ TEST (FourBandCrossover, PairsSplitAndSumEachCrossoverExactlyAsAloneBitForBit)
         FourBandCrossover::bandSumPair (summedPaired[0], summedPaired[1], y1, y2);
         ASSERT_EQ (y1, summedAlone[0].bandSum (x1)) << "sample " << i;
         ASSERT_EQ (y2, summedAlone[1].bandSum (x2)) << "sample " << i;
+    }
+}
+
+TEST (FourBandCrossover, BlocksSplitAndSumExactlyAsFramesWithEveryInstructionSet)
+{
+    // Runs of exact zeros, where the guards act, and block sizes from 1 frame on.
+    std::minstd_rand random (13);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> input1 (3000), input2 (3000);
+    for (size_t i = 0; i < input1.size(); ++i)
+    {
+        input1[i] = (i / 500) % 3 == 1 ? 0.0f : noise (random);
+        input2[i] = (i / 300) % 4 == 2 ? 0.0f : 0.5f * std::sin (0.02f * static_cast<float> (i));
+    }
+
+    for (const bool sse2Only : { true, false })
+    {
+        std::optional<InstructionSet::Sse2Only> restriction;
+        if (sse2Only)
+            restriction.emplace();
+        SCOPED_TRACE (sse2Only ? "SSE2" : "the processor's widest instructions");
+
+        FourBandCrossover byFrames[2] = { referenceCrossover (48000.0f, 120.0f, 1500.0f, 8000.0f), referenceCrossover (48000.0f, 300.0f, 700.0f, 12000.0f) };
+        FourBandCrossover byBlocks[2] = { byFrames[0], byFrames[1] };
+        FourBandCrossover summedByBlocks[2] = { byFrames[0], byFrames[1] };
+        FourBandCrossover summedByFrames[2] = { byFrames[0], byFrames[1] };
+        std::array<std::vector<float>, 4> bands1, bands2;
+        for (auto* bands : { &bands1, &bands2 })
+            for (auto& band : *bands)
+                band.assign (input1.size(), 0.0f);
+        std::vector<float> sum1 (input1.size()), sum2 (input1.size());
+        auto alone1 = input1;
+        auto alone2 = input2;
+
+        for (size_t position = 0, size = 1; position < input1.size(); position += size, size = size * 7 % 301 + 1)
+        {
+            const int n = static_cast<int> (std::min (size, input1.size() - position));
+            const auto at = [position] (std::vector<float>& v) { return v.data() + position; };
+            FourBandCrossover::splitBlock (byBlocks[0], byBlocks[1], at (input1), at (input2), n,
+                                           { at (bands1[0]), at (bands1[1]), at (bands1[2]), at (bands1[3]) },
+                                           { at (bands2[0]), at (bands2[1]), at (bands2[2]), at (bands2[3]) }, at (sum1), at (sum2));
+            FourBandCrossover::bandSumBlock (summedByBlocks[0], &summedByBlocks[1], at (alone1), at (alone2), n);
+        }
+
+        for (size_t i = 0; i < input1.size(); ++i)
+        {
+            FourBandCrossover::Bands expected1, expected2;
+            byFrames[0].split (input1[i], expected1[0], expected1[1], expected1[2], expected1[3]);
+            byFrames[1].split (input2[i], expected2[0], expected2[1], expected2[2], expected2[3]);
+            for (size_t b = 0; b < 4; ++b)
+            {
+                ASSERT_EQ (bands1[b][i], expected1[b]) << "band " << b + 1 << ", sample " << i;
+                ASSERT_EQ (bands2[b][i], expected2[b]) << "band " << b + 1 << ", sample " << i;
+            }
+            ASSERT_EQ (sum1[i], byFrames[0].bandSum (input1[i])) << "sample " << i;
+            ASSERT_EQ (sum2[i], byFrames[1].bandSum (input2[i])) << "sample " << i;
+            ASSERT_EQ (alone1[i], summedByFrames[0].bandSum (input1[i])) << "sample " << i;
+            ASSERT_EQ (alone2[i], summedByFrames[1].bandSum (input2[i])) << "sample " << i;
+        }
     }
 }
