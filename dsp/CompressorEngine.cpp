@@ -163,7 +163,7 @@ namespace
     /** compressorEngineGain of each level of a block, in place, the logarithms taken together. */
     void gainBlock (const CompressorCurve& curve, float* levels, int numFrames)
     {
-        CompressorEngine::BlockFrames decibels;
+        CompressorEngine::BlockFrames decibels {};
         for (int i = 0; i < numFrames; ++i)
             decibels[static_cast<size_t> (i)] = isQuiet (curve, levels[i]) ? 1.0f : std::fabs (levels[i]);
         FastMath::log10Block (decibels.data(), decibels.data(), numFrames);

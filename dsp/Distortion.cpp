@@ -201,7 +201,7 @@ float Distortion::clip (float v)
 void Distortion::clipBlock (float drive, float* samples, int numSamples)
 {
     // exp (-|v|) is exp (-v) above 0 and exp (v) otherwise: one exponential of the whole block.
-    std::array<float, maxPieceFrames> decays;
+    std::array<float, maxPieceFrames> decays {};
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
         decays[i] = -std::fabs (drive * samples[i]);
     FastMath::expBlock (decays.data(), decays.data(), numSamples);

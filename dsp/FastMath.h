@@ -3,34 +3,34 @@
 #include <bit>
 #include <cstdint>
 
-#include <emmintrin.h>
-#include <xmmintrin.h>
 
 /** The exponentials and logarithms of the per-frame signal path, evaluated in double precision
     and rounded to float: within a rounding of the C library's float functions (nearly always the
-    same float), and the same to the bit for one sample and for a block, whose samples run two at a
-    time in the lanes of an SSE2 register. Arguments are finite; a logarithm's is positive. */
+    same float), and the same to the bit for one sample and for a block, whose samples run four at a
+    time in the lanes of one AVX2 register or two SSE2 registers. Arguments are finite; a logarithm's is positive. */
 namespace FastMath
 {
     namespace detail
     {
-        using Pair = double __attribute__ ((vector_size (16)));
-        using PairBits = std::int64_t __attribute__ ((vector_size (16)));
+        using Quad = double __attribute__ ((vector_size (32)));
+        using QuadBits = std::int64_t __attribute__ ((vector_size (32)));
+        using FloatQuad = float __attribute__ ((vector_size (16)));
+        using IntQuad = std::int32_t __attribute__ ((vector_size (16)));
 
         /** A constant in every lane. */
         template <typename V>
-        inline V splat (double c) { return V {} + c; }
+        [[gnu::always_inline]] inline V splat (double c) { return V {} + c; }
 
         inline std::int64_t bitsOf (double v) { return std::bit_cast<std::int64_t> (v); }
-        inline PairBits bitsOf (Pair v) { return reinterpret_cast<PairBits> (v); }
+        [[gnu::always_inline]] inline QuadBits bitsOf (Quad v) { return reinterpret_cast<QuadBits> (v); }
         inline double fromBits (std::int64_t b, double) { return std::bit_cast<double> (b); }
-        inline Pair fromBits (PairBits b, Pair) { return reinterpret_cast<Pair> (b); }
+        [[gnu::always_inline]] inline Quad fromBits (QuadBits b, Quad) { return reinterpret_cast<Quad> (b); }
 
         /** 2^t for t from -150 to 128 (what a float result needs): 2^n for the nearest integer
             n, times 2^f (|f| <= 0.5) by its Taylor series to the 11th term, relative error
             below 3e-13. */
         template <typename V>
-        inline V exp2 (V t)
+        [[gnu::always_inline]] inline V exp2 (V t)
         {
             constexpr double shift = 0x1.8p52; // adding it rounds to an integer kept in the low bits
             const V shifted = t + shift;
@@ -52,7 +52,7 @@ namespace FastMath
 
         /** ln of m in [sqrt 1/2, sqrt 2] by the series of s = (m - 1) / (m + 1), to s^15. */
         template <typename V>
-        inline V logOfMantissa (V m)
+        [[gnu::always_inline]] inline V logOfMantissa (V m)
         {
             const V s = (m - 1.0) / (m + 1.0);
             const V s2 = s * s;
@@ -73,20 +73,15 @@ namespace FastMath
         constexpr double log10OfE = 0.43429448190325182;
         constexpr double lowestExponent = -150.0; // 2^-150 rounds to 0 as a float
 
-        template <typename V>
-        inline V clampLow (V t);
-
-        template <>
-        inline double clampLow (double t) { return t > lowestExponent ? t : lowestExponent; } // as maxpd
-
-        template <>
-        inline Pair clampLow (Pair t) { return _mm_max_pd (t, _mm_set1_pd (lowestExponent)); }
+        /** At least 2^-150, as maxpd takes it (a not-a-number becomes the bound). */
+        [[gnu::always_inline]] inline double clampLow (double t) { return t > lowestExponent ? t : lowestExponent; }
+        [[gnu::always_inline]] inline Quad clampLow (Quad t) { return t > lowestExponent ? t : splat<Quad> (lowestExponent); }
 
         /** A float's mantissa in [sqrt 1/2, sqrt 2] and its exponent, both as doubles. */
         inline void split (float x, double& mantissa, double& exponent)
         {
             const auto bits = std::bit_cast<std::uint32_t> (x);
-            int e = static_cast<int> (bits >> 23) - 127;
+            int e = static_cast<int> ((bits >> 23) & 0xffu) - 127;
             float m = std::bit_cast<float> ((bits & 0x007fffffu) | 0x3f800000u);
             if (m > 1.41421356f)
             {
@@ -97,75 +92,75 @@ namespace FastMath
             exponent = e;
         }
 
+        /** The mantissa and exponent of four floats, as split gives them one by one. */
+        [[gnu::always_inline]] inline void split (FloatQuad x, Quad& mantissa, Quad& exponent)
+        {
+            const auto bits = reinterpret_cast<IntQuad> (x);
+            IntQuad e = ((bits >> 23) & 0xff) - 127;
+            FloatQuad m = reinterpret_cast<FloatQuad> ((bits & 0x007fffff) | 0x3f800000);
+            const IntQuad above = m > 1.41421356f;
+            m = above ? m * 0.5f : m;
+            e = e - above; // a true lane is -1
+            mantissa = __builtin_convertvector (m, Quad);
+            exponent = __builtin_convertvector (e, Quad);
+        }
+
+        /** kernel on each sample of a block, four at a time, then one at a time. */
         template <typename Kernel>
-        inline void forBlock (const float* input, float* output, int numSamples, Kernel kernel)
+        [[gnu::always_inline]] inline void forBlock (const float* input, float* output, int numSamples, Kernel kernel)
         {
             int i = 0;
-            for (; i + 2 <= numSamples; i += 2)
+            for (; i + 4 <= numSamples; i += 4)
             {
-                const Pair result = kernel (Pair { static_cast<double> (input[i]), static_cast<double> (input[i + 1]) });
-                output[i] = static_cast<float> (result[0]);
-                output[i + 1] = static_cast<float> (result[1]);
+                FloatQuad x;
+                __builtin_memcpy (&x, input + i, sizeof (x));
+                const FloatQuad y = __builtin_convertvector (kernel (x), FloatQuad);
+                __builtin_memcpy (output + i, &y, sizeof (y));
             }
             for (; i < numSamples; ++i)
-                output[i] = static_cast<float> (kernel (static_cast<double> (input[i])));
+                output[i] = static_cast<float> (kernel (input[i]));
         }
+
+        [[gnu::always_inline]] inline double toDouble (float x) { return x; }
+        [[gnu::always_inline]] inline Quad toDouble (FloatQuad x) { return __builtin_convertvector (x, Quad); }
+
+        /** The kernels of the block functions, for a float and for four. */
+        struct ExpKernel
+        {
+            template <typename F>
+            [[gnu::always_inline]] auto operator() (F x) const { return exp2 (clampLow (toDouble (x) * log2OfE)); }
+        };
+
+        struct Pow10Kernel
+        {
+            template <typename F>
+            [[gnu::always_inline]] auto operator() (F x) const { return exp2 (clampLow (toDouble (x) * log2Of10)); }
+        };
+
+        struct Log10Kernel
+        {
+            template <typename F>
+            [[gnu::always_inline]] auto operator() (F x) const
+            {
+                decltype (toDouble (x)) mantissa, exponent;
+                split (x, mantissa, exponent);
+                return exponent * log10Of2 + logOfMantissa (mantissa) * log10OfE;
+            }
+        };
     }
 
     /** e^x. */
-    inline float exp (float x)
-    {
-        return static_cast<float> (detail::exp2 (detail::clampLow (static_cast<double> (x) * detail::log2OfE)));
-    }
+    inline float exp (float x) { return static_cast<float> (detail::ExpKernel {} (x)); }
 
     /** 10^x. */
-    inline float pow10 (float x)
-    {
-        return static_cast<float> (detail::exp2 (detail::clampLow (static_cast<double> (x) * detail::log2Of10)));
-    }
+    inline float pow10 (float x) { return static_cast<float> (detail::Pow10Kernel {} (x)); }
 
     /** log10 x of a positive x. */
-    inline float log10 (float x)
-    {
-        double mantissa, exponent;
-        detail::split (x, mantissa, exponent);
-        return static_cast<float> (exponent * detail::log10Of2 + detail::logOfMantissa (mantissa) * detail::log10OfE);
-    }
+    inline float log10 (float x) { return static_cast<float> (detail::Log10Kernel {} (x)); }
 
-    /** exp of each sample of a block; output may be input. */
-    inline void expBlock (const float* input, float* output, int numSamples)
-    {
-        detail::forBlock (input, output, numSamples, [] (auto x) { return detail::exp2 (detail::clampLow (x * detail::log2OfE)); });
-    }
-
-    /** pow10 of each sample of a block; output may be input. */
-    inline void pow10Block (const float* input, float* output, int numSamples)
-    {
-        detail::forBlock (input, output, numSamples, [] (auto x) { return detail::exp2 (detail::clampLow (x * detail::log2Of10)); });
-    }
-
-    /** log10 of each positive sample of a block; output may be input. */
-    inline void log10Block (const float* input, float* output, int numSamples)
-    {
-        using detail::Pair;
-        const auto log10Of = [] (Pair mantissa, Pair exponent) {
-            return exponent * detail::log10Of2 + detail::logOfMantissa (mantissa) * detail::log10OfE;
-        };
-        int i = 0;
-        for (; i + 4 <= numSamples; i += 4)
-        {
-            // split, four at a time: exponent and mantissa from the bits, the mantissa halved above sqrt 2.
-            const __m128i bits = _mm_castps_si128 (_mm_loadu_ps (input + i));
-            __m128i exponent = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127));
-            __m128 mantissa = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f800000)));
-            const __m128 above = _mm_cmpgt_ps (mantissa, _mm_set1_ps (1.41421356f));
-            mantissa = _mm_or_ps (_mm_and_ps (above, _mm_mul_ps (mantissa, _mm_set1_ps (0.5f))), _mm_andnot_ps (above, mantissa));
-            exponent = _mm_sub_epi32 (exponent, _mm_castps_si128 (above)); // a true lane is -1
-            const Pair low = log10Of (_mm_cvtps_pd (mantissa), _mm_cvtepi32_pd (exponent));
-            const Pair high = log10Of (_mm_cvtps_pd (_mm_movehl_ps (mantissa, mantissa)), _mm_cvtepi32_pd (_mm_shuffle_epi32 (exponent, 0x0e)));
-            _mm_storeu_ps (output + i, _mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high)));
-        }
-        for (; i < numSamples; ++i)
-            output[i] = log10 (input[i]);
-    }
+    /** exp, pow10 and log10 of each sample of a block, four at a time (with AVX2 where the
+        processor has it); output may be input. */
+    void expBlock (const float* input, float* output, int numSamples);
+    void pow10Block (const float* input, float* output, int numSamples);
+    void log10Block (const float* input, float* output, int numSamples);
 }
