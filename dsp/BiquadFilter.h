@@ -35,9 +35,10 @@ struct BiquadFilter
         return y < -flushLevel || y > flushLevel ? static_cast<float> (y) : 0.0f;
     }
 
-    /** A block of each of two channels through its own filter, left and right side by side in
-        the lanes of one register, each exactly as step gives it. */
-    static void processPair (BiquadFilter& left, BiquadFilter& right, float* leftSamples, float* rightSamples, int numSamples);
+    /** A block of each of two channels through a cascade of up to four filters of its own, left
+        and right side by side in the lanes of one register, each exactly as step gives it. */
+    static void processPairs (BiquadFilter* const* lefts, BiquadFilter* const* rights, int numFilters,
+                              float* leftSamples, float* rightSamples, int numSamples);
 
     double b0 = 0.0;
     double b1 = 0.0;

@@ -15,8 +15,8 @@ namespace BiquadLanes
 
     /** Two biquads in the form that the low-pass, high-pass and all-pass steps share:
         v = (w1 a1 + w2 a2) + x, y = ((w1 p + v q) + w2) r, then w2 = w1, w1 = v. With p, q, r at
-        k, 1, b0 it is the low-pass or high-pass step (v times 1 is v), with -a1, -a2, 1 the
-        all-pass step (times 1 changes nothing). */
+        k, 1, b0 it is the low-pass or high-pass step, with -a1, -a2, 1 the all-pass step; each
+        step below leaves out its factor 1. */
     template <typename V>
     struct Biquads
     {
@@ -44,11 +44,23 @@ namespace BiquadLanes
         return _mm_or_pd (_mm_and_pd (zero, offset), _mm_andnot_pd (zero, x));
     }
 
+    /** A low-pass or high-pass step (q is 1 and left out). */
     template <typename V>
     [[gnu::always_inline]] inline V step (Biquads<V>& b, V x)
     {
         const V v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
-        const V y = ((b.w1 * b.p + v * b.q) + b.w2) * b.r;
+        const V y = ((b.w1 * b.p + v) + b.w2) * b.r;
+        b.w2 = b.w1;
+        b.w1 = v;
+        return roundToFloat (y);
+    }
+
+    /** An all-pass step (r is 1 and left out). */
+    template <typename V>
+    [[gnu::always_inline]] inline V allPassStep (Biquads<V>& b, V x)
+    {
+        const V v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
+        const V y = (b.w1 * b.p + v * b.q) + b.w2;
         b.w2 = b.w1;
         b.w1 = v;
         return roundToFloat (y);
@@ -140,7 +152,17 @@ namespace BiquadLanes
     {
         const Quad x = Conversions::toDouble (guard (input));
         const Quad v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
-        const Quad y = ((b.w1 * b.p + v * b.q) + b.w2) * b.r;
+        const Quad y = ((b.w1 * b.p + v) + b.w2) * b.r;
+        b.w2 = b.w1;
+        b.w1 = v;
+        return Conversions::toFloat (y);
+    }
+
+    [[gnu::always_inline]] inline FloatQuad allPassStep (Biquads<Quad>& b, FloatQuad input)
+    {
+        const Quad x = Conversions::toDouble (guard (input));
+        const Quad v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
+        const Quad y = (b.w1 * b.p + v * b.q) + b.w2;
         b.w2 = b.w1;
         b.w1 = v;
         return Conversions::toFloat (y);

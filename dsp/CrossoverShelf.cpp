@@ -50,7 +50,7 @@ void CrossoverShelf::processPair (float* left, float* right, int numSamples)
     for (int i = 0; i < numSamples; ++i)
     {
         const auto x = BiquadLanes::load (left, right, i);
-        const auto allPassed = BiquadLanes::step (allPass, BiquadLanes::guard (x));
+        const auto allPassed = BiquadLanes::allPassStep (allPass, BiquadLanes::guard (x));
         const auto high = BiquadLanes::half (firstHigh, secondHigh, x);
         left[i] = static_cast<float> (BiquadLanes::leftOf (allPassed)) + highChange * static_cast<float> (BiquadLanes::leftOf (high));
         right[i] = static_cast<float> (BiquadLanes::rightOf (allPassed)) + highChange * static_cast<float> (BiquadLanes::rightOf (high));
@@ -66,6 +66,6 @@ void CrossoverShelf::compensatePair (float* left, float* right, int numSamples)
     auto& r = compensationSections[1];
     auto allPass = BiquadLanes::loadAllPass (l.lowBiquads[0], l.allPassMemory, r.lowBiquads[0], r.allPassMemory);
     for (int i = 0; i < numSamples; ++i)
-        BiquadLanes::store (BiquadLanes::step (allPass, BiquadLanes::guard (BiquadLanes::load (left, right, i))), left, right, i);
+        BiquadLanes::store (BiquadLanes::allPassStep (allPass, BiquadLanes::guard (BiquadLanes::load (left, right, i))), left, right, i);
     BiquadLanes::storeAllPass (allPass, l.allPassMemory, r.allPassMemory);
 }

@@ -191,7 +191,7 @@ namespace
         {
             const FloatQuad x { input1[i], input2[i], input1[i], input2[i] };
             belowAndAboveF1[static_cast<size_t> (i)] = f1.run (x);
-            lowAndSum[static_cast<size_t> (i)] = summed ? highLanesOf (BiquadLanes::step (lanes.sums[0], BiquadLanes::guard (asPair (x, 0))))
+            lowAndSum[static_cast<size_t> (i)] = summed ? highLanesOf (BiquadLanes::allPassStep (lanes.sums[0], BiquadLanes::guard (asPair (x, 0))))
                                                         : FloatQuad {};
         }
         f1.splitInto (lanes.lowF1, lanes.highF1);
@@ -204,7 +204,7 @@ namespace
         {
             const FloatQuad previous = belowAndAboveF1[static_cast<size_t> (i)];
             lowMidAndAboveF2[static_cast<size_t> (i)] = f2.run (__builtin_shufflevector (previous, previous, 2, 3, 2, 3));
-            lowAndSum[static_cast<size_t> (i)] = BiquadLanes::step (allPassesAtF2, lowWith<2, 3> (previous, lowAndSum[static_cast<size_t> (i)]));
+            lowAndSum[static_cast<size_t> (i)] = BiquadLanes::allPassStep (allPassesAtF2, lowWith<2, 3> (previous, lowAndSum[static_cast<size_t> (i)]));
         }
         f2.splitInto (lanes.lowF2, lanes.highF2);
         // Without a sum its lanes ran on zeros, which its memory does not keep.
@@ -220,7 +220,7 @@ namespace
             const FloatQuad lowMidAbove = lowMidAndAboveF2[static_cast<size_t> (i)];
             const FloatQuad lowSum = lowAndSum[static_cast<size_t> (i)];
             const FloatQuad high = f3.run (__builtin_shufflevector (lowMidAbove, lowMidAbove, 2, 3, 2, 3));
-            const FloatQuad low = BiquadLanes::step (allPassesAtF3, lowWith<0, 1> (lowSum, lowMidAbove));
+            const FloatQuad low = BiquadLanes::allPassStep (allPassesAtF3, lowWith<0, 1> (lowSum, lowMidAbove));
             bands1[0][i] = low[0];
             bands2[0][i] = low[1];
             bands1[1][i] = low[2];
@@ -231,7 +231,7 @@ namespace
             bands2[3][i] = high[3];
             if (summed)
             {
-                const Pair sum = BiquadLanes::step (lanes.sums[2], BiquadLanes::guard (asPair (lowSum, 2)));
+                const Pair sum = BiquadLanes::allPassStep (lanes.sums[2], BiquadLanes::guard (asPair (lowSum, 2)));
                 sum1[i] = static_cast<float> (sum[0]);
                 sum2[i] = static_cast<float> (sum[1]);
             }
@@ -257,7 +257,7 @@ namespace
     Pair bandSumOf (std::array<PairLanes, 3>& sums, Pair x)
     {
         for (auto& allPass : sums)
-            x = BiquadLanes::step (allPass, BiquadLanes::guard (x));
+            x = BiquadLanes::allPassStep (allPass, BiquadLanes::guard (x));
         return x;
     }
 }

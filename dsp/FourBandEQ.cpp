@@ -50,8 +50,9 @@ bool FourBandEQ::processBlock (float* const* channels, int numChannels, int numS
 
     if (numChannels == 2)
     {
-        for (size_t band = 0; band < 3; ++band)
-            BiquadFilter::processPair (sections[2 * band], sections[2 * band + 1], channels[0], channels[1], numSamples);
+        BiquadFilter* const lefts[3] = { &sections[0], &sections[2], &sections[4] };
+        BiquadFilter* const rights[3] = { &sections[1], &sections[3], &sections[5] };
+        BiquadFilter::processPairs (lefts, rights, 3, channels[0], channels[1], numSamples);
         shelf.processPair (channels[0], channels[1], numSamples);
     }
     else if (numChannels == 1)

@@ -103,7 +103,7 @@ bool HPFilter::processCompensationBlock (float* const* channels, int numChannels
     for (int i = 0; i < numSamples; ++i)
     {
         const auto x = BiquadLanes::guard (BiquadLanes::load (channels[0], channels[1], i));
-        BiquadLanes::store (BiquadLanes::step (allPass, x), channels[0], channels[1], i);
+        BiquadLanes::store (BiquadLanes::allPassStep (allPass, x), channels[0], channels[1], i);
     }
     BiquadLanes::storeAllPass (allPass, left.allPassMemory, right.allPassMemory);
     return true;
