@@ -6,6 +6,30 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+    /** clip of drive times a sample, for one float and for four: exp (-|v|) is exp (-v) above 0
+        and exp (v) otherwise, so one exponential serves both sides. */
+    struct ClipKernel
+    {
+        float drive;
+
+        template <typename F>
+        [[gnu::always_inline]] F operator() (F sample) const
+        {
+            const F v = drive * sample;
+            const F decay = FastMath::detail::toFloat (FastMath::detail::ExpKernel {} (-magnitudeOf (v)));
+            return v > 0.0f ? 1.0f - decay : decay - 1.0f;
+        }
+
+        [[gnu::always_inline]] static float magnitudeOf (float v) { return std::fabs (v); }
+        [[gnu::always_inline]] static FastMath::detail::FloatQuad magnitudeOf (FastMath::detail::FloatQuad v)
+        {
+            return reinterpret_cast<FastMath::detail::FloatQuad> (reinterpret_cast<FastMath::detail::IntQuad> (v) & 0x7fffffff);
+        }
+    };
+}
+
 Distortion::Distortion()
 {
     // -1 is a value no parameter takes, so every default is applied once, in table order. The first
@@ -195,18 +219,12 @@ float Distortion::getParameter (int index) const
 
 float Distortion::clip (float v)
 {
-    return v > 0.0f ? 1.0f - FastMath::exp (-v) : FastMath::exp (v) - 1.0f;
+    return ClipKernel { 1.0f } (v);
 }
 
 void Distortion::clipBlock (float drive, float* samples, int numSamples)
 {
-    // exp (-|v|) is exp (-v) above 0 and exp (v) otherwise: one exponential of the whole block.
-    std::array<float, maxPieceFrames> decays {};
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
-        decays[i] = -std::fabs (drive * samples[i]);
-    FastMath::expBlock (decays.data(), decays.data(), numSamples);
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
-        samples[i] = drive * samples[i] > 0.0f ? 1.0f - decays[i] : decays[i] - 1.0f;
+    FastMath::mapBlock (samples, samples, numSamples, ClipKernel { drive });
 }
 
 void Distortion::updateCrossovers()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstructionSet.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -105,24 +107,40 @@ namespace FastMath
             exponent = __builtin_convertvector (e, Quad);
         }
 
+        [[gnu::always_inline]] inline double toDouble (float x) { return x; }
+        [[gnu::always_inline]] inline Quad toDouble (FloatQuad x) { return __builtin_convertvector (x, Quad); }
+        [[gnu::always_inline]] inline float toFloat (double x) { return static_cast<float> (x); }
+        [[gnu::always_inline]] inline float toFloat (float x) { return x; }
+        [[gnu::always_inline]] inline FloatQuad toFloat (Quad x) { return __builtin_convertvector (x, FloatQuad); }
+        [[gnu::always_inline]] inline FloatQuad toFloat (FloatQuad x) { return x; }
+
         /** kernel on each sample of a block, four at a time, then one at a time. */
         template <typename Kernel>
-        [[gnu::always_inline]] inline void forBlock (const float* input, float* output, int numSamples, Kernel kernel)
+        [[gnu::always_inline]] inline void forBlock (const float* input, float* output, int numSamples, const Kernel& kernel)
         {
             int i = 0;
             for (; i + 4 <= numSamples; i += 4)
             {
                 FloatQuad x;
                 __builtin_memcpy (&x, input + i, sizeof (x));
-                const FloatQuad y = __builtin_convertvector (kernel (x), FloatQuad);
+                const FloatQuad y = toFloat (kernel (x));
                 __builtin_memcpy (output + i, &y, sizeof (y));
             }
             for (; i < numSamples; ++i)
-                output[i] = static_cast<float> (kernel (input[i]));
+                output[i] = toFloat (kernel (input[i]));
         }
 
-        [[gnu::always_inline]] inline double toDouble (float x) { return x; }
-        [[gnu::always_inline]] inline Quad toDouble (FloatQuad x) { return __builtin_convertvector (x, Quad); }
+        template <typename Kernel>
+        void sse2Block (const float* input, float* output, int numSamples, const Kernel& kernel)
+        {
+            forBlock (input, output, numSamples, kernel);
+        }
+
+        template <typename Kernel>
+        [[gnu::target ("avx2")]] void avx2Block (const float* input, float* output, int numSamples, const Kernel& kernel)
+        {
+            forBlock (input, output, numSamples, kernel);
+        }
 
         /** The kernels of the block functions, for a float and for four. */
         struct ExpKernel
@@ -158,8 +176,19 @@ namespace FastMath
     /** log10 x of a positive x. */
     inline float log10 (float x) { return static_cast<float> (detail::Log10Kernel {} (x)); }
 
-    /** exp, pow10 and log10 of each sample of a block, four at a time (with AVX2 where the
-        processor has it); output may be input. */
+    /** A kernel (a function object of a float and of four, each lane exactly as one float, kept
+        inline with gnu::always_inline) on each sample of a block, four at a time, with AVX2 where
+        the processor has it; output may be input. */
+    template <typename Kernel>
+    void mapBlock (const float* input, float* output, int numSamples, const Kernel& kernel)
+    {
+        if (InstructionSet::hasAvx2())
+            detail::avx2Block (input, output, numSamples, kernel);
+        else
+            detail::sse2Block (input, output, numSamples, kernel);
+    }
+
+    /** exp, pow10 and log10 of each sample of a block; output may be input. */
     void expBlock (const float* input, float* output, int numSamples);
     void pow10Block (const float* input, float* output, int numSamples);
     void log10Block (const float* input, float* output, int numSamples);
