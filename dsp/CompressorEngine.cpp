@@ -142,42 +142,45 @@ void compressorEngineSetMakeup (CompressorEngine* engine, float decibels)
 
 namespace
 {
-    bool isQuiet (const CompressorCurve& curve, float level)
-    {
-        return level == 0.0f || std::fabs (level) < curve.quietLevel;
-    }
+    using FastMath::detail::FloatQuad;
+    using FastMath::detail::IntQuad;
 
-    /** The curve from the level in dB on (steps 2 to 5), with 1 / ratio - 1 given. */
-    float gainOfLevelDb (const CompressorCurve& curve, float slope, float levelDb)
+    /** The curve of a level, for one float and for four (each lane as one float). Quiet levels
+        (0, or clearly under the knee) give 0 without their logarithm mattering. */
+    struct CurveKernel
     {
-        const float halfKnee = curve.kneeDb / 2.0f;
-        if (curve.thresholdDb - halfKnee > levelDb)
-            return 0.0f;
-        if (levelDb >= curve.thresholdDb + halfKnee)
-            return (levelDb - curve.thresholdDb) * slope;
+        float thresholdDb, halfKnee, kneeDb, slope, quietLevel;
 
-        const float intoKnee = levelDb - curve.thresholdDb + halfKnee;
-        return intoKnee * intoKnee * slope / (2.0f * curve.kneeDb);
-    }
+        explicit CurveKernel (const CompressorCurve& curve)
+            : thresholdDb (curve.thresholdDb), halfKnee (curve.kneeDb / 2.0f), kneeDb (curve.kneeDb),
+              slope (1.0f / curve.ratio - 1.0f), quietLevel (curve.quietLevel)
+        {
+        }
 
-    /** compressorEngineGain of each level of a block, in place, the logarithms taken together. */
-    void gainBlock (const CompressorCurve& curve, float* levels, int numFrames)
-    {
-        CompressorEngine::BlockFrames decibels {};
-        for (int i = 0; i < numFrames; ++i)
-            decibels[static_cast<size_t> (i)] = isQuiet (curve, levels[i]) ? 1.0f : std::fabs (levels[i]);
-        FastMath::log10Block (decibels.data(), decibels.data(), numFrames);
-        const float slope = 1.0f / curve.ratio - 1.0f;
-        for (int i = 0; i < numFrames; ++i)
-            levels[i] = isQuiet (curve, levels[i]) ? 0.0f : gainOfLevelDb (curve, slope, 20.0f * decibels[static_cast<size_t> (i)]);
-    }
+        template <typename F>
+        [[gnu::always_inline]] F operator() (F level) const
+        {
+            const F magnitude = magnitudeOf (level);
+            const auto quiet = level == 0.0f || magnitude < quietLevel;
+            const F levelDb = 20.0f * FastMath::detail::toFloat (FastMath::detail::Log10Kernel {} (quiet ? 1.0f + F {} : magnitude));
+            const F straight = (levelDb - thresholdDb) * slope;
+            const F intoKnee = levelDb - thresholdDb + halfKnee;
+            const F knee = intoKnee * intoKnee * slope / (2.0f * kneeDb);
+            const auto under = quiet || thresholdDb - halfKnee > levelDb;
+            return under ? F {} : (levelDb >= thresholdDb + halfKnee ? straight : knee);
+        }
+
+        [[gnu::always_inline]] static float magnitudeOf (float v) { return std::fabs (v); }
+        [[gnu::always_inline]] static FloatQuad magnitudeOf (FloatQuad v)
+        {
+            return reinterpret_cast<FloatQuad> (reinterpret_cast<IntQuad> (v) & 0x7fffffff);
+        }
+    };
 }
 
 float compressorEngineGain (const CompressorCurve& curve, float level)
 {
-    if (isQuiet (curve, level))
-        return 0.0f;
-    return gainOfLevelDb (curve, 1.0f / curve.ratio - 1.0f, 20.0f * FastMath::log10 (std::fabs (level)));
+    return CurveKernel (curve) (level);
 }
 
 CompressorDetection compressorEngineDetect (CompressorDetector& detector, float level)
@@ -233,7 +236,7 @@ namespace
         for (int i = 0; i < numFrames; ++i)
             block.gainChanges[static_cast<size_t> (i)] = (std::fabs (left[i]) + std::fabs (right[i])) * 0.5f;
         engine->detectorDelay->process (block.gainChanges.data(), block.gainChanges.data(), numFrames);
-        gainBlock (engine->detector.curve, block.gainChanges.data(), numFrames);
+        FastMath::mapBlock (block.gainChanges.data(), block.gainChanges.data(), numFrames, CurveKernel (engine->detector.curve));
     }
 
     /** The automatic release, as a frame sets it once it has been detected. */
