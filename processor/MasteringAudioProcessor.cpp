@@ -236,13 +236,12 @@ void MasteringAudioProcessor::runPiece (const std::array<float*, maxChannels>& c
     {
         main[c] = mainFrames[c].data();
         add[c] = addFrames[c].data();
+        // One non-finite sample would leave every filter and envelope not-a-number for good.
         for (size_t i = 0; i < frames; ++i)
-        {
-            // One non-finite sample would leave every filter and envelope not-a-number for good.
-            const float input = std::isfinite (channels[c][i]) ? channels[c][i] : 0.0f;
-            delayedInput[c][i] = bypassDelayLines[c]->process (input);
-            main[c][i] = input * inputGains[i];
-        }
+            channels[c][i] = std::isfinite (channels[c][i]) ? channels[c][i] : 0.0f;
+        bypassDelayLines[c]->process (channels[c], delayedInput[c].data(), numFrames);
+        for (size_t i = 0; i < frames; ++i)
+            main[c][i] = channels[c][i] * inputGains[i];
     }
 
     // The stages are called through their members, not the tables: no virtual dispatch.
@@ -276,8 +275,7 @@ void MasteringAudioProcessor::runPiece (const std::array<float*, maxChannels>& c
     for (size_t c = 0; c < static_cast<size_t> (numIn); ++c)
     {
         if (addPathDelay > 0)
-            for (size_t i = 0; i < frames; ++i)
-                add[c][i] = addDelayLines[c]->process (add[c][i]);
+            addDelayLines[c]->process (add[c], add[c], numFrames);
         for (size_t i = 0; i < frames; ++i)
             main[c][i] = (solo ? add[c][i] * addGains[i] : main[c][i] + add[c][i] * addGains[i]) * outputGains[i];
     }
