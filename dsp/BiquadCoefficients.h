@@ -9,4 +9,6 @@ struct BiquadCoefficients
     double b2 = 0.0;
     double a1 = 0.0;
     double a2 = 0.0;
+
+    bool operator== (const BiquadCoefficients&) const = default;
 };

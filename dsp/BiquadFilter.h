@@ -22,6 +22,19 @@ struct BiquadFilter
     /** Clears the filter's memory; coefficients stay. */
     void reset() { s1 = s2 = 0.0; }
 
+    /** True while the filter is at rest with these coefficients: with an identity design and no
+        memory it passes every sample on (all but those its output flush would make 0) and stays at
+        rest, so it may be skipped. */
+    bool isRestingWith (const BiquadCoefficients& c) const
+    {
+        return s1 == 0.0 && s2 == 0.0 && hasCoefficients (c);
+    }
+
+    bool hasCoefficients (const BiquadCoefficients& c) const
+    {
+        return b0 == c.b0 && b1 == c.b1 && b2 == c.b2 && a1 == c.a1 && a2 == c.a2;
+    }
+
     /** One sample through the filter. The recursion runs on the exact output, so that the output
         flush never feeds back: fed back, it sustains a tone after silence in narrow boosts (up to
         -72 dBFS). A state that is not a number is cleared as well. */

@@ -48,23 +48,61 @@ bool FourBandEQ::processBlock (float* const* channels, int numChannels, int numS
     if (numChannels > 2)
         return false;
 
-    if (numChannels == 2)
+    if (numChannels == 0)
+        return true;
+
+    // A band at unity gain whose filters are at rest passes the signal on and stays at rest (the
+    // amounts' neutral settings): it is skipped until its design or its memory changes. A band at
+    // unity gain still settling is followed frame by frame, to be skipped from the frame on where
+    // it rests, as frame-by-frame processing would.
+    const auto resting = [this, numChannels] (size_t band) {
+        const auto& unity = unityCoefficients[band];
+        return sections[2 * band].isRestingWith (unity) && (numChannels == 1 || sections[2 * band + 1].isRestingWith (unity));
+    };
+    const auto settling = [this] (size_t band) { return sections[2 * band].hasCoefficients (unityCoefficients[band]); };
+
+    for (size_t band = 0; band < 3; ++band)
     {
-        BiquadFilter* const lefts[3] = { &sections[0], &sections[2], &sections[4] };
-        BiquadFilter* const rights[3] = { &sections[1], &sections[3], &sections[5] };
-        BiquadFilter::processPairs (lefts, rights, 3, channels[0], channels[1], numSamples);
-        shelf.processPair (channels[0], channels[1], numSamples);
-    }
-    else if (numChannels == 1)
-    {
-        for (int i = 0; i < numSamples; ++i)
+        if (resting (band))
+            continue;
+
+        auto& left = sections[2 * band];
+        auto& right = sections[2 * band + 1];
+        if (settling (band))
         {
-            float x = sections[0].step (channels[0][i]);
-            x = sections[2].step (x);
-            channels[0][i] = sections[4].step (x);
-            shelf.process (&channels[0][i], 1);
+            for (int i = 0; i < numSamples && ! resting (band); ++i)
+            {
+                channels[0][i] = left.step (channels[0][i]);
+                if (numChannels == 2)
+                    channels[1][i] = right.step (channels[1][i]);
+            }
+        }
+        else if (numChannels == 2)
+        {
+            // The bands that follow and act as well run in the same pass.
+            BiquadFilter* lefts[3] { &left };
+            BiquadFilter* rights[3] { &right };
+            int count = 1;
+            while (band + 1 < 3 && ! resting (band + 1) && ! settling (band + 1))
+            {
+                ++band;
+                lefts[count] = &sections[2 * band];
+                rights[count++] = &sections[2 * band + 1];
+            }
+            BiquadFilter::processPairs (lefts, rights, count, channels[0], channels[1], numSamples);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+                channels[0][i] = left.step (channels[0][i]);
         }
     }
+
+    if (numChannels == 2)
+        shelf.processPair (channels[0], channels[1], numSamples);
+    else
+        for (int i = 0; i < numSamples; ++i)
+            shelf.process (&channels[0][i], 1);
     return true;
 }
 

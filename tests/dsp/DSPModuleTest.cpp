@@ -143,3 +143,48 @@ INSTANTIATE_TEST_SUITE_P (Stages, DSPModuleBlockTest, testing::Values (
     stageCase<Limiter> ("Limiter"),
     stageCase<Distortion> ("Distortion")),
     [] (const testing::TestParamInfo<StageCase>& stage) { return stage.param.name; });
+
+TEST (DSPModuleBlock, EqualiserBandsSettlingBackToNeutralGiveTheFrameByFrameOutputBitForBit)
+{
+    // From boosts and cuts back to neutral amounts, where the bands settle and then rest.
+    FourBandEQ byFrames;
+    FourBandEQ byBlocks;
+    for (auto* eq : { &byFrames, &byBlocks })
+    {
+        StageTestSupport::setRealParameter (*eq, FourBandEQ::lowGainIndex, 12.0f);
+        StageTestSupport::setRealParameter (*eq, FourBandEQ::band1GainIndex, 9.0f);
+        StageTestSupport::setRealParameter (*eq, FourBandEQ::band2GainIndex, -6.0f);
+        eq->setAmount (FourBandEQ::bassIndex, 0.9f);
+        eq->setAmount (FourBandEQ::trebleIndex, 0.8f);
+    }
+    const auto input = noise (20000, 0.9f, 6);
+    auto framed = input;
+    auto blocked = input;
+    const auto sizes = blockSizes (8);
+    size_t next = 0;
+    for (int position = 0; position < static_cast<int> (input.size());)
+    {
+        if (position > 2000)
+            for (auto* eq : { &byFrames, &byBlocks })
+            {
+                eq->setAmount (FourBandEQ::bassIndex, 0.5f);
+                eq->setAmount (FourBandEQ::trebleIndex, 0.5f);
+            }
+        const int frames = std::min (sizes[next++ % sizes.size()], static_cast<int> (input.size()) - position);
+        float* const block[2] = { blocked.left.data() + position, blocked.right.data() + position };
+        ASSERT_TRUE (byBlocks.processBlock (block, 2, frames));
+        for (int i = position; i < position + frames; ++i)
+        {
+            float frame[2] = { framed.left[static_cast<size_t> (i)], framed.right[static_cast<size_t> (i)] };
+            ASSERT_TRUE (byFrames.process (frame, 2));
+            framed.left[static_cast<size_t> (i)] = frame[0];
+            framed.right[static_cast<size_t> (i)] = frame[1];
+        }
+        position += frames;
+    }
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        ASSERT_EQ (blocked.left[i], framed.left[i]) << "frame " << i;
+        ASSERT_EQ (blocked.right[i], framed.right[i]) << "frame " << i;
+    }
+}
