@@ -162,6 +162,8 @@ namespace
         {
             const F magnitude = magnitudeOf (level);
             const auto quiet = level == 0.0f || magnitude < quietLevel;
+            if (allOf (quiet))
+                return F {}; // what the selection below gives, without the logarithm
             const F levelDb = 20.0f * FastMath::detail::toFloat (FastMath::detail::Log10Kernel {} (quiet ? 1.0f + F {} : magnitude));
             const F straight = (levelDb - thresholdDb) * slope;
             const F intoKnee = levelDb - thresholdDb + halfKnee;
@@ -174,6 +176,12 @@ namespace
         [[gnu::always_inline]] static FloatQuad magnitudeOf (FloatQuad v)
         {
             return reinterpret_cast<FloatQuad> (reinterpret_cast<IntQuad> (v) & 0x7fffffff);
+        }
+
+        [[gnu::always_inline]] static bool allOf (bool condition) { return condition; }
+        [[gnu::always_inline]] static bool allOf (IntQuad condition)
+        {
+            return _mm_movemask_ps (reinterpret_cast<__m128> (condition)) == 0xf;
         }
     };
 }
