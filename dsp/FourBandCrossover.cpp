@@ -253,12 +253,55 @@ namespace
         splitPasses (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2);
     }
 
-    /** bandSum's three all-passes in both crossovers. */
-    Pair bandSumOf (std::array<PairLanes, 3>& sums, Pair x)
+    /** bandSum's three all-passes of both crossovers over a block, skewed: frame i's first
+        all-pass runs beside frame i - 2's last in one quad, and frame i - 1's middle one beside
+        them, so that the three run side by side; each still takes its frames in order. */
+    [[gnu::always_inline]] inline void bandSumPasses (std::array<PairLanes, 3>& sums, float* samples1, float* samples2, int numSamples)
     {
-        for (auto& allPass : sums)
-            x = BiquadLanes::allPassStep (allPass, BiquadLanes::guard (x));
-        return x;
+        const auto through = [&sums] (size_t k, float x1, float x2, float& y1, float& y2) {
+            const Pair y = BiquadLanes::allPassStep (sums[k], BiquadLanes::guard (Pair { x1, x2 }));
+            y1 = static_cast<float> (y[0]);
+            y2 = static_cast<float> (y[1]);
+        };
+        if (numSamples < 3)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                for (size_t k = 0; k < 3; ++k)
+                    through (k, samples1[i], samples2[i], samples1[i], samples2[i]);
+            return;
+        }
+
+        // first[] holds frame i - 1 after the first all-pass, second[] frame i - 2 after the second.
+        float first[2], second[2];
+        through (0, samples1[0], samples2[0], first[0], first[1]);
+        through (1, first[0], first[1], second[0], second[1]);
+        through (0, samples1[1], samples2[1], first[0], first[1]);
+
+        auto outer = BiquadLanes::quad (sums[0], sums[2]);
+        for (int i = 2; i < numSamples; ++i)
+        {
+            const FloatQuad result = BiquadLanes::allPassStep (outer, FloatQuad { samples1[i], samples2[i], second[0], second[1] });
+            samples1[i - 2] = result[2];
+            samples2[i - 2] = result[3];
+            through (1, first[0], first[1], second[0], second[1]);
+            first[0] = result[0];
+            first[1] = result[1];
+        }
+        BiquadLanes::split (outer, sums[0], sums[2]);
+
+        through (2, second[0], second[1], samples1[numSamples - 2], samples2[numSamples - 2]);
+        through (1, first[0], first[1], second[0], second[1]);
+        through (2, second[0], second[1], samples1[numSamples - 1], samples2[numSamples - 1]);
+    }
+
+    void bandSumSse2 (std::array<PairLanes, 3>& sums, float* samples1, float* samples2, int numSamples)
+    {
+        bandSumPasses (sums, samples1, samples2, numSamples);
+    }
+
+    [[gnu::target ("avx2")]] void bandSumAvx2 (std::array<PairLanes, 3>& sums, float* samples1, float* samples2, int numSamples)
+    {
+        bandSumPasses (sums, samples1, samples2, numSamples);
     }
 }
 
@@ -291,8 +334,10 @@ void FourBandCrossover::bandSumBlock (FourBandCrossover& first, FourBandCrossove
     }
 
     auto lanes = SplitLanes::of (first, *second);
-    for (int i = 0; i < numSamples; ++i)
-        BiquadLanes::store (bandSumOf (lanes.sums, BiquadLanes::load (samples1, samples2, i)), samples1, samples2, i);
+    if (InstructionSet::hasAvx2())
+        bandSumAvx2 (lanes.sums, samples1, samples2, numSamples);
+    else
+        bandSumSse2 (lanes.sums, samples1, samples2, numSamples);
     for (size_t i = 0; i < 3; ++i)
         BiquadLanes::storeAllPass (lanes.sums[i], first.bandSumMemory[i], second->bandSumMemory[i]);
 }
