@@ -185,50 +185,55 @@ namespace
         auto& lowMidAndAboveF2 = scratch.lowMidAndAboveF2; // [low-mid left, right, above f2 left, right]
         auto& lowAndSum = scratch.lowAndSum;               // [low left, right, sum left, right]
 
-        // Pass 1: low-pass and high-pass at f1 of the input; the first all-pass of the sum.
+        // Pass 1: the first biquads of the low-pass and high-pass at f1 of the input; the first
+        // all-pass of the sum.
         auto f1 = HalfQuad::of (lanes.lowF1, lanes.highF1);
         for (int i = 0; i < numSamples; ++i)
         {
             const FloatQuad x { input1[i], input2[i], input1[i], input2[i] };
-            belowAndAboveF1[static_cast<size_t> (i)] = f1.run (x);
+            belowAndAboveF1[static_cast<size_t> (i)] = BiquadLanes::step (f1.first, x);
             lowAndSum[static_cast<size_t> (i)] = summed ? highLanesOf (BiquadLanes::allPassStep (lanes.sums[0], BiquadLanes::guard (asPair (x, 0))))
                                                         : FloatQuad {};
         }
+        // Pass 2: their second biquads.
+        for (int i = 0; i < numSamples; ++i)
+            belowAndAboveF1[static_cast<size_t> (i)] = BiquadLanes::step (f1.second, belowAndAboveF1[static_cast<size_t> (i)]);
         f1.splitInto (lanes.lowF1, lanes.highF1);
 
-        // Pass 2: above f1 split at f2 (into bands 2 and 3 + 4); band 1's all-pass at f2 beside
-        // the sum's.
+        // Pass 3: above f1, the first biquads of the split at f2 (into band 2 and bands 3 + 4);
+        // band 1's all-pass at f2 beside the sum's.
         auto f2 = HalfQuad::of (lanes.lowF2, lanes.highF2);
         auto allPassesAtF2 = BiquadLanes::quad (lanes.lowBandAtF2, lanes.sums[1]);
         for (int i = 0; i < numSamples; ++i)
         {
             const FloatQuad previous = belowAndAboveF1[static_cast<size_t> (i)];
-            lowMidAndAboveF2[static_cast<size_t> (i)] = f2.run (__builtin_shufflevector (previous, previous, 2, 3, 2, 3));
+            lowMidAndAboveF2[static_cast<size_t> (i)] = BiquadLanes::step (f2.first, __builtin_shufflevector (previous, previous, 2, 3, 2, 3));
             lowAndSum[static_cast<size_t> (i)] = BiquadLanes::allPassStep (allPassesAtF2, lowWith<2, 3> (previous, lowAndSum[static_cast<size_t> (i)]));
         }
+        // Pass 4: the second biquads of the split at f2.
+        for (int i = 0; i < numSamples; ++i)
+            lowMidAndAboveF2[static_cast<size_t> (i)] = BiquadLanes::step (f2.second, lowMidAndAboveF2[static_cast<size_t> (i)]);
         f2.splitInto (lanes.lowF2, lanes.highF2);
         // Without a sum its lanes ran on zeros, which its memory does not keep.
         PairLanes unsummed = lanes.sums[1];
         BiquadLanes::split (allPassesAtF2, lanes.lowBandAtF2, summed ? lanes.sums[1] : unsummed);
 
-        // Pass 3: above f2 split at f3 (bands 3 and 4); bands 1 and 2 through the all-pass at
-        // f3; the sum's last all-pass.
+        // Pass 5: above f2, the first biquads of the split at f3 (the second ones' input waits
+        // where pass 2's results were); bands 1 and 2 through the all-pass at f3; the sum's last
+        // all-pass.
         auto f3 = HalfQuad::of (lanes.lowF3, lanes.highF3);
         auto allPassesAtF3 = BiquadLanes::quad (lanes.lowBandAtF3, lanes.lowMidBandAtF3);
+        auto& aboveF2Halves = belowAndAboveF1;
         for (int i = 0; i < numSamples; ++i)
         {
             const FloatQuad lowMidAbove = lowMidAndAboveF2[static_cast<size_t> (i)];
             const FloatQuad lowSum = lowAndSum[static_cast<size_t> (i)];
-            const FloatQuad high = f3.run (__builtin_shufflevector (lowMidAbove, lowMidAbove, 2, 3, 2, 3));
+            aboveF2Halves[static_cast<size_t> (i)] = BiquadLanes::step (f3.first, __builtin_shufflevector (lowMidAbove, lowMidAbove, 2, 3, 2, 3));
             const FloatQuad low = BiquadLanes::allPassStep (allPassesAtF3, lowWith<0, 1> (lowSum, lowMidAbove));
             bands1[0][i] = low[0];
             bands2[0][i] = low[1];
             bands1[1][i] = low[2];
             bands2[1][i] = low[3];
-            bands1[2][i] = high[0];
-            bands2[2][i] = high[1];
-            bands1[3][i] = high[2];
-            bands2[3][i] = high[3];
             if (summed)
             {
                 const Pair sum = BiquadLanes::allPassStep (lanes.sums[2], BiquadLanes::guard (asPair (lowSum, 2)));
@@ -236,8 +241,17 @@ namespace
                 sum2[i] = static_cast<float> (sum[1]);
             }
         }
-        f3.splitInto (lanes.lowF3, lanes.highF3);
         BiquadLanes::split (allPassesAtF3, lanes.lowBandAtF3, lanes.lowMidBandAtF3);
+        // Pass 6: the second biquads of the split at f3, bands 3 and 4.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const FloatQuad high = BiquadLanes::step (f3.second, aboveF2Halves[static_cast<size_t> (i)]);
+            bands1[2][i] = high[0];
+            bands2[2][i] = high[1];
+            bands1[3][i] = high[2];
+            bands2[3][i] = high[3];
+        }
+        f3.splitInto (lanes.lowF3, lanes.highF3);
     }
 
     void splitPassesSse2 (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2, int numSamples,
@@ -253,45 +267,16 @@ namespace
         splitPasses (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2);
     }
 
-    /** bandSum's three all-passes of both crossovers over a block, skewed: frame i's first
-        all-pass runs beside frame i - 2's last in one quad, and frame i - 1's middle one beside
-        them, so that the three run side by side; each still takes its frames in order. */
+    /** bandSum's three all-passes of both crossovers over a block, frame by frame. */
     [[gnu::always_inline]] inline void bandSumPasses (std::array<PairLanes, 3>& sums, float* samples1, float* samples2, int numSamples)
     {
-        const auto through = [&sums] (size_t k, float x1, float x2, float& y1, float& y2) {
-            const Pair y = BiquadLanes::allPassStep (sums[k], BiquadLanes::guard (Pair { x1, x2 }));
-            y1 = static_cast<float> (y[0]);
-            y2 = static_cast<float> (y[1]);
-        };
-        if (numSamples < 3)
+        for (int i = 0; i < numSamples; ++i)
         {
-            for (int i = 0; i < numSamples; ++i)
-                for (size_t k = 0; k < 3; ++k)
-                    through (k, samples1[i], samples2[i], samples1[i], samples2[i]);
-            return;
+            Pair x = BiquadLanes::load (samples1, samples2, i);
+            for (auto& allPass : sums)
+                x = BiquadLanes::allPassStep (allPass, BiquadLanes::guard (x));
+            BiquadLanes::store (x, samples1, samples2, i);
         }
-
-        // first[] holds frame i - 1 after the first all-pass, second[] frame i - 2 after the second.
-        float first[2], second[2];
-        through (0, samples1[0], samples2[0], first[0], first[1]);
-        through (1, first[0], first[1], second[0], second[1]);
-        through (0, samples1[1], samples2[1], first[0], first[1]);
-
-        auto outer = BiquadLanes::quad (sums[0], sums[2]);
-        for (int i = 2; i < numSamples; ++i)
-        {
-            const FloatQuad result = BiquadLanes::allPassStep (outer, FloatQuad { samples1[i], samples2[i], second[0], second[1] });
-            samples1[i - 2] = result[2];
-            samples2[i - 2] = result[3];
-            through (1, first[0], first[1], second[0], second[1]);
-            first[0] = result[0];
-            first[1] = result[1];
-        }
-        BiquadLanes::split (outer, sums[0], sums[2]);
-
-        through (2, second[0], second[1], samples1[numSamples - 2], samples2[numSamples - 2]);
-        through (1, first[0], first[1], second[0], second[1]);
-        through (2, second[0], second[1], samples1[numSamples - 1], samples2[numSamples - 1]);
     }
 
     void bandSumSse2 (std::array<PairLanes, 3>& sums, float* samples1, float* samples2, int numSamples)
