@@ -168,6 +168,18 @@ namespace BiquadLanes
         return Conversions::toFloat (y);
     }
 
+    /** A step of an all-pass pair in lanes 0 and 1 and a low-pass or high-pass pair in lanes 2
+        and 3 (r is 1 in the first, q in the second: all five factors are used). */
+    [[gnu::always_inline]] inline FloatQuad mixedStep (Biquads<Quad>& b, FloatQuad input)
+    {
+        const Quad x = Conversions::toDouble (guard (input));
+        const Quad v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
+        const Quad y = ((b.w1 * b.p + v * b.q) + b.w2) * b.r;
+        b.w2 = b.w1;
+        b.w1 = v;
+        return Conversions::toFloat (y);
+    }
+
     /** Lanes 0 and 1 of a, then lanes i and j of b. */
     template <int i, int j>
     [[gnu::always_inline]] inline FloatQuad lowWith (FloatQuad a, FloatQuad b)

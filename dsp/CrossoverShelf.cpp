@@ -2,6 +2,8 @@
 
 #include "BiquadLanes.h"
 
+#include <algorithm>
+
 CrossoverShelf::CrossoverShelf()
 {
     setFrequency (4000.0f);
@@ -41,20 +43,35 @@ void CrossoverShelf::reset()
 
 void CrossoverShelf::processPair (float* left, float* right, int numSamples)
 {
+    // The all-pass and the high part's first biquad side by side, then its second biquad and the
+    // sum, one pass each, so that the frames of a pass overlap.
+    using BiquadLanes::FloatQuad;
     auto& l = sections[0];
     auto& r = sections[1];
-    auto allPass = BiquadLanes::loadAllPass (l.lowBiquads[0], l.allPassMemory, r.lowBiquads[0], r.allPassMemory);
-    auto firstHigh = BiquadLanes::load (l.highBiquads[0], r.highBiquads[0]);
+    auto allPassAndHigh = BiquadLanes::quad (BiquadLanes::loadAllPass (l.lowBiquads[0], l.allPassMemory, r.lowBiquads[0], r.allPassMemory),
+                                             BiquadLanes::load (l.highBiquads[0], r.highBiquads[0]));
     auto secondHigh = BiquadLanes::load (l.highBiquads[1], r.highBiquads[1]);
     const float highChange = gain - 1.0f;
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += maxPieceFrames)
     {
-        const auto x = BiquadLanes::load (left, right, i);
-        const auto allPassed = BiquadLanes::allPassStep (allPass, BiquadLanes::guard (x));
-        const auto high = BiquadLanes::half (firstHigh, secondHigh, x);
-        left[i] = static_cast<float> (BiquadLanes::leftOf (allPassed)) + highChange * static_cast<float> (BiquadLanes::leftOf (high));
-        right[i] = static_cast<float> (BiquadLanes::rightOf (allPassed)) + highChange * static_cast<float> (BiquadLanes::rightOf (high));
+        const int count = std::min (maxPieceFrames, numSamples - start);
+        std::array<FloatQuad, maxPieceFrames> firstResults;
+        for (int i = 0; i < count; ++i)
+        {
+            const float x1 = left[start + i];
+            const float x2 = right[start + i];
+            firstResults[static_cast<size_t> (i)] = BiquadLanes::mixedStep (allPassAndHigh, FloatQuad { x1, x2, x1, x2 });
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            const FloatQuad firstResult = firstResults[static_cast<size_t> (i)];
+            const auto high = BiquadLanes::step (secondHigh, BiquadLanes::guard (BiquadLanes::Pair { firstResult[2], firstResult[3] }));
+            left[start + i] = firstResult[0] + highChange * static_cast<float> (high[0]);
+            right[start + i] = firstResult[1] + highChange * static_cast<float> (high[1]);
+        }
     }
+    BiquadLanes::Biquads<BiquadLanes::Pair> allPass {}, firstHigh {};
+    BiquadLanes::split (allPassAndHigh, allPass, firstHigh);
     BiquadLanes::storeAllPass (allPass, l.allPassMemory, r.allPassMemory);
     BiquadLanes::store (firstHigh, l.highBiquads[0], r.highBiquads[0]);
     BiquadLanes::store (secondHigh, l.highBiquads[1], r.highBiquads[1]);

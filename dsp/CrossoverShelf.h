@@ -35,7 +35,10 @@ struct CrossoverShelf
         }
     }
 
-    /** process over a block of two channels, side by side in the lanes of one register. */
+    /** Blocks are taken in pieces of this many frames. */
+    static constexpr int maxPieceFrames = 256;
+
+    /** process over a block of two channels, side by side in the lanes of registers. */
     void processPair (float* left, float* right, int numSamples);
 
     /** The compensation sections' all-pass over a block of two channels, side by side. */

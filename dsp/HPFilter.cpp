@@ -73,13 +73,18 @@ bool HPFilter::processBlock (float* const* channels, int numChannels, int numSam
         return true;
     }
 
+    // One pass per biquad, so that the frames of a pass overlap.
     auto& right = highPassSections[1];
-    auto first = BiquadLanes::load (left.highBiquads[0], right.highBiquads[0]);
-    auto second = BiquadLanes::load (left.highBiquads[1], right.highBiquads[1]);
-    for (; i < numSamples; ++i)
-        BiquadLanes::store (BiquadLanes::half (first, second, BiquadLanes::load (channels[0], channels[1], i)), channels[0], channels[1], i);
-    BiquadLanes::store (first, left.highBiquads[0], right.highBiquads[0]);
-    BiquadLanes::store (second, left.highBiquads[1], right.highBiquads[1]);
+    for (size_t b = 0; b < 2; ++b)
+    {
+        auto biquads = BiquadLanes::load (left.highBiquads[b], right.highBiquads[b]);
+        for (int frame = i; frame < numSamples; ++frame)
+        {
+            const auto x = BiquadLanes::guard (BiquadLanes::load (channels[0], channels[1], frame));
+            BiquadLanes::store (BiquadLanes::step (biquads, x), channels[0], channels[1], frame);
+        }
+        BiquadLanes::store (biquads, left.highBiquads[b], right.highBiquads[b]);
+    }
     return true;
 }
 
