@@ -1,7 +1,7 @@
 #include "DelayLine.h"
 
 #include <algorithm>
-#include <cstring>
+#include <xmmintrin.h>
 
 DelayLine* DelayLine::create()
 {
@@ -46,17 +46,25 @@ void DelayLine::process (const float* input, float* output, int numSamples)
         return;
     }
 
-    const auto copyAround = [this] (float* to, int position, const float* from, int count, bool intoBuffer) {
+    // Blocks are short: copied inline, four samples at a time, rather than through a library call.
+    const auto copy = [] (float* to, const float* from, int count) {
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_ps (to + i, _mm_loadu_ps (from + i));
+        for (; i < count; ++i)
+            to[i] = from[i];
+    };
+    const auto copyAround = [this, &copy] (float* to, int position, const float* from, int count, bool intoBuffer) {
         const int first = std::min (count, size - position);
         if (intoBuffer)
         {
-            std::memcpy (buffer.get() + position, from, sizeof (float) * static_cast<size_t> (first));
-            std::memcpy (buffer.get(), from + first, sizeof (float) * static_cast<size_t> (count - first));
+            copy (buffer.get() + position, from, first);
+            copy (buffer.get(), from + first, count - first);
         }
         else
         {
-            std::memcpy (to, buffer.get() + position, sizeof (float) * static_cast<size_t> (first));
-            std::memcpy (to + first, buffer.get(), sizeof (float) * static_cast<size_t> (count - first));
+            copy (to, buffer.get() + position, first);
+            copy (to + first, buffer.get(), count - first);
         }
     };
     copyAround (nullptr, writeIndex, input, numSamples, true);

@@ -29,8 +29,8 @@ namespace FastMath
         [[gnu::always_inline]] inline Quad fromBits (QuadBits b, Quad) { return reinterpret_cast<Quad> (b); }
 
         /** 2^t for t from -150 to 128 (what a float result needs): 2^n for the nearest integer
-            n, times 2^f (|f| <= 0.5) by its Taylor series to the 11th term, relative error
-            below 3e-13. */
+            n, times 2^f (|f| <= 0.5) by its Taylor series to the 9th term, relative error below
+            3e-10 (a two-hundredth of a float's rounding). */
         template <typename V>
         [[gnu::always_inline]] inline V exp2 (V t)
         {
@@ -38,9 +38,7 @@ namespace FastMath
             const V shifted = t + shift;
             const V n = shifted - shift;
             const V x = (t - n) * 0.6931471805599453; // f ln 2
-            V p = splat<V> (1.0 / 3628800.0);
-            p = p * x + 1.0 / 362880.0;
-            p = p * x + 1.0 / 40320.0;
+            V p = splat<V> (1.0 / 40320.0);
             p = p * x + 1.0 / 5040.0;
             p = p * x + 1.0 / 720.0;
             p = p * x + 1.0 / 120.0;
