@@ -40,6 +40,14 @@ public:
     /** processCompensation over a block, likewise. */
     virtual bool processCompensationBlock (float* const* channels, int numChannels, int numSamples);
 
+    /** processBlock of a block of this path and processCompensationBlock of the other path's
+        block, in one go (the stages that can overlap the two do); true when both were. */
+    virtual bool processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples)
+    {
+        const bool processed = processBlock (channels, numChannels, numSamples);
+        return processCompensationBlock (otherChannels, numChannels, numSamples) && processed;
+    }
+
     /** The stored normalised stage parameters, in parameter order; numBytes becomes 4 x their count. */
     virtual const float* getData (int& numBytes) const = 0;
 

@@ -4,6 +4,7 @@
 #include "InstructionSet.h"
 
 #include <algorithm>
+#include <optional>
 
 void FourBandCrossover::setFrequencies (float f1, float f2, float f3)
 {
@@ -176,8 +177,16 @@ namespace
         frame wait side by side, as floats, in the piece's scratch blocks. */
     [[gnu::always_inline]] inline void splitPasses (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2,
                                                    int numSamples, const FourBandCrossover::BandBlocks& bands1,
-                                                   const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2)
+                                                   const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2,
+                                                   std::array<PairLanes, 3>* compensation, float* compensated1, float* compensated2)
     {
+        // A compensation block's all-passes run in the passes of a single step, one each.
+        const auto compensate = [&] (size_t k, int i) {
+            if (compensation != nullptr)
+                BiquadLanes::store (BiquadLanes::allPassStep ((*compensation)[k], BiquadLanes::guard (BiquadLanes::load (compensated1, compensated2, i))),
+                                    compensated1, compensated2, i);
+        };
+
         const bool summed = sum1 != nullptr;
         const auto highLanesOf = [] (Pair v) { return FloatQuad { 0.0f, 0.0f, static_cast<float> (v[0]), static_cast<float> (v[1]) }; };
         const auto asPair = [] (FloatQuad f, int first) { return Pair { static_cast<double> (f[first]), static_cast<double> (f[first + 1]) }; };
@@ -197,7 +206,10 @@ namespace
         }
         // Pass 2: their second biquads.
         for (int i = 0; i < numSamples; ++i)
+        {
             belowAndAboveF1[static_cast<size_t> (i)] = BiquadLanes::step (f1.second, belowAndAboveF1[static_cast<size_t> (i)]);
+            compensate (0, i);
+        }
         f1.splitInto (lanes.lowF1, lanes.highF1);
 
         // Pass 3: above f1, the first biquads of the split at f2 (into band 2 and bands 3 + 4);
@@ -212,7 +224,10 @@ namespace
         }
         // Pass 4: the second biquads of the split at f2.
         for (int i = 0; i < numSamples; ++i)
+        {
             lowMidAndAboveF2[static_cast<size_t> (i)] = BiquadLanes::step (f2.second, lowMidAndAboveF2[static_cast<size_t> (i)]);
+            compensate (1, i);
+        }
         f2.splitInto (lanes.lowF2, lanes.highF2);
         // Without a sum its lanes ran on zeros, which its memory does not keep.
         PairLanes unsummed = lanes.sums[1];
@@ -250,21 +265,24 @@ namespace
             bands2[2][i] = high[1];
             bands1[3][i] = high[2];
             bands2[3][i] = high[3];
+            compensate (2, i);
         }
         f3.splitInto (lanes.lowF3, lanes.highF3);
     }
 
     void splitPassesSse2 (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2, int numSamples,
-                          const FourBandCrossover::BandBlocks& bands1, const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2)
+                          const FourBandCrossover::BandBlocks& bands1, const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2,
+                          std::array<PairLanes, 3>* compensation, float* compensated1, float* compensated2)
     {
-        splitPasses (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2);
+        splitPasses (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2, compensation, compensated1, compensated2);
     }
 
     [[gnu::target ("avx2")]] void splitPassesAvx2 (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2,
                                                    int numSamples, const FourBandCrossover::BandBlocks& bands1,
-                                                   const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2)
+                                                   const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2,
+                                                   std::array<PairLanes, 3>* compensation, float* compensated1, float* compensated2)
     {
-        splitPasses (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2);
+        splitPasses (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2, compensation, compensated1, compensated2);
     }
 
     /** bandSum's three all-passes of both crossovers over a block, frame by frame. */
@@ -290,23 +308,51 @@ namespace
     }
 }
 
+namespace
+{
+    void splitBlockBeside (FourBandCrossover& first, FourBandCrossover& second, const float* input1, const float* input2, int numSamples,
+                           const FourBandCrossover::BandBlocks& bands1, const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2,
+                           const FourBandCrossover::Compensation* compensation)
+    {
+        using BandBlocks = FourBandCrossover::BandBlocks;
+        auto lanes = SplitLanes::of (first, second);
+        std::optional<SplitLanes> compensationLanes;
+        if (compensation != nullptr)
+            compensationLanes = SplitLanes::of (compensation->first, compensation->second);
+        SplitScratch scratch;
+        for (int start = 0; start < numSamples; start += FourBandCrossover::maxBlockFrames)
+        {
+            const int count = std::min (FourBandCrossover::maxBlockFrames, numSamples - start);
+            const auto from = [start] (const BandBlocks& bands) { return BandBlocks { bands[0] + start, bands[1] + start, bands[2] + start, bands[3] + start }; };
+            const auto at = [start] (float* samples) { return samples != nullptr ? samples + start : nullptr; };
+            auto* sums = compensationLanes ? &compensationLanes->sums : nullptr;
+            float* const compensated1 = compensation != nullptr ? compensation->samples1 + start : nullptr;
+            float* const compensated2 = compensation != nullptr ? compensation->samples2 + start : nullptr;
+            if (InstructionSet::hasAvx2())
+                splitPassesAvx2 (lanes, scratch, input1 + start, input2 + start, count, from (bands1), from (bands2), at (sum1), at (sum2),
+                                 sums, compensated1, compensated2);
+            else
+                splitPassesSse2 (lanes, scratch, input1 + start, input2 + start, count, from (bands1), from (bands2), at (sum1), at (sum2),
+                                 sums, compensated1, compensated2);
+        }
+        lanes.storeTo (first, second);
+        if (compensationLanes)
+            for (size_t i = 0; i < 3; ++i)
+                BiquadLanes::storeAllPass (compensationLanes->sums[i], compensation->first.bandSumMemory[i], compensation->second.bandSumMemory[i]);
+    }
+}
+
 void FourBandCrossover::splitBlock (FourBandCrossover& first, FourBandCrossover& second, const float* input1, const float* input2,
                                     int numSamples, const BandBlocks& bands1, const BandBlocks& bands2, float* sum1, float* sum2)
 {
-    auto lanes = SplitLanes::of (first, second);
-    SplitScratch scratch;
-    for (int start = 0; start < numSamples; start += maxBlockFrames)
-    {
-        const int count = std::min (maxBlockFrames, numSamples - start);
-        const auto from = [start] (const BandBlocks& bands) { return BandBlocks { bands[0] + start, bands[1] + start, bands[2] + start, bands[3] + start }; };
-        float* const piece1 = sum1 != nullptr ? sum1 + start : nullptr;
-        float* const piece2 = sum2 != nullptr ? sum2 + start : nullptr;
-        if (InstructionSet::hasAvx2())
-            splitPassesAvx2 (lanes, scratch, input1 + start, input2 + start, count, from (bands1), from (bands2), piece1, piece2);
-        else
-            splitPassesSse2 (lanes, scratch, input1 + start, input2 + start, count, from (bands1), from (bands2), piece1, piece2);
-    }
-    lanes.storeTo (first, second);
+    splitBlockBeside (first, second, input1, input2, numSamples, bands1, bands2, sum1, sum2, nullptr);
+}
+
+void FourBandCrossover::splitBlock (FourBandCrossover& first, FourBandCrossover& second, const float* input1, const float* input2,
+                                    int numSamples, const BandBlocks& bands1, const BandBlocks& bands2, float* sum1, float* sum2,
+                                    const Compensation& compensation)
+{
+    splitBlockBeside (first, second, input1, input2, numSamples, bands1, bands2, sum1, sum2, &compensation);
 }
 
 void FourBandCrossover::bandSumBlock (FourBandCrossover& first, FourBandCrossover* second, float* samples1, float* samples2, int numSamples)

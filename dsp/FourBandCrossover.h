@@ -51,6 +51,20 @@ struct FourBandCrossover
     static void splitBlock (FourBandCrossover& first, FourBandCrossover& second, const float* input1, const float* input2,
                             int numSamples, const BandBlocks& bands1, const BandBlocks& bands2, float* sum1, float* sum2);
 
+    /** Two crossovers' bandSum of a block of two channels in place, to run beside a split. */
+    struct Compensation
+    {
+        FourBandCrossover& first;
+        FourBandCrossover& second;
+        float* samples1;
+        float* samples2;
+    };
+
+    /** splitBlock, and bandSumBlock of a compensation block beside it: the two overlap. */
+    static void splitBlock (FourBandCrossover& first, FourBandCrossover& second, const float* input1, const float* input2,
+                            int numSamples, const BandBlocks& bands1, const BandBlocks& bands2, float* sum1, float* sum2,
+                            const Compensation& compensation);
+
     /** Room for the bands and band sums of two channels over a piece of a block. */
     template <int frames>
     struct PairBlocks

@@ -51,7 +51,20 @@ bool MSStereo::processBlock (float* const* channels, int numChannels, int numSam
 {
     if (numChannels != 2)
         return false;
+    processPieces (channels, nullptr, numSamples);
+    return true;
+}
 
+bool MSStereo::processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples)
+{
+    if (numChannels != 2)
+        return false;
+    processPieces (channels, otherChannels, numSamples);
+    return true;
+}
+
+void MSStereo::processPieces (float* const* channels, float* const* compensated, int numSamples)
+{
     forEachPiece (numSamples, [&] (int start, int count) {
         float* const left = channels[0] + start;
         float* const right = channels[1] + start;
@@ -60,8 +73,13 @@ bool MSStereo::processBlock (float* const* channels, int numChannels, int numSam
             mids[static_cast<size_t> (i)] = left[i] + right[i];
             sides[static_cast<size_t> (i)] = left[i] - right[i];
         }
-        FourBandCrossover::splitBlock (crossovers[0], crossovers[1], mids.data(), sides.data(), count, split.first(), split.second(),
-                                       nullptr, nullptr);
+        if (compensated != nullptr)
+            FourBandCrossover::splitBlock (crossovers[0], crossovers[1], mids.data(), sides.data(), count, split.first(), split.second(),
+                                           nullptr, nullptr,
+                                           { compensationCrossovers[0], compensationCrossovers[1], compensated[0] + start, compensated[1] + start });
+        else
+            FourBandCrossover::splitBlock (crossovers[0], crossovers[1], mids.data(), sides.data(), count, split.first(), split.second(),
+                                           nullptr, nullptr);
 
         for (size_t i = 0; i < static_cast<size_t> (count); ++i)
         {
@@ -73,7 +91,6 @@ bool MSStereo::processBlock (float* const* channels, int numChannels, int numSam
             right[i] = (newMid - newSide) * 0.5f;
         }
     });
-    return true;
 }
 
 bool MSStereo::processCompensationBlock (float* const* channels, int numChannels, int numSamples)

@@ -57,6 +57,9 @@ public:
     bool processBlock (float* const* channels, int numChannels, int numSamples) override;
     bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
 
+    /** The compensation's all-passes run beside the split. */
+    bool processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples) override;
+
     const float* getData (int& numBytes) const override;
 
     int getNumAmounts() const override { return numAmounts; }
@@ -102,6 +105,9 @@ protected:
     FourBandCrossover::PairBlocks<maxPieceFrames> split {};
 
 private:
+    /** processBlock over the pieces of a block; with compensated channels, their
+        processCompensationBlock beside it. */
+    void processPieces (float* const* channels, float* const* compensated, int numSamples);
     /** Designs all four crossovers at the current frequencies; unchanged ones redesign nothing. */
     void updateCrossovers();
     /** Recomputes the six linear gains from the gains in dB, the amount and the bypass state. */

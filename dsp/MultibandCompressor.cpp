@@ -86,14 +86,32 @@ bool MultibandCompressor::processBlock (float* const* channels, int numChannels,
 {
     if (numChannels < 1 || numChannels > 2)
         return false;
+    processPieces (channels, nullptr, numChannels, numSamples);
+    return true;
+}
 
+bool MultibandCompressor::processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples)
+{
+    if (numChannels != 2)
+        return DSPModule::processBlockAndCompensation (channels, otherChannels, numChannels, numSamples);
+    processPieces (channels, otherChannels, numChannels, numSamples);
+    return true;
+}
+
+void MultibandCompressor::processPieces (float* const* channels, float* const* compensated, int numChannels, int numSamples)
+{
     const bool stereo = numChannels == 2;
     const bool everyBandHeard = bypassed || (bandEnabled[0] && bandEnabled[1] && bandEnabled[2] && bandEnabled[3]);
     forEachPiece (numSamples, [&] (int start, int count) {
         float* const left = channels[0] + start;
         float* const right = stereo ? channels[1] + start : left;
-        FourBandCrossover::splitBlock (crossovers[0], crossovers[1], left, right, count, split.first(), split.second(),
-                                       split.sum1.data(), split.sum2.data());
+        if (compensated != nullptr)
+            FourBandCrossover::splitBlock (crossovers[0], crossovers[1], left, right, count, split.first(), split.second(),
+                                           split.sum1.data(), split.sum2.data(),
+                                           { compensationCrossovers[0], compensationCrossovers[1], compensated[0] + start, compensated[1] + start });
+        else
+            FourBandCrossover::splitBlock (crossovers[0], crossovers[1], left, right, count, split.first(), split.second(),
+                                           split.sum1.data(), split.sum2.data());
 
         allPassDelays[0]->process (split.sum1.data(), split.sum1.data(), count);
         allPassDelays[1]->process (split.sum2.data(), split.sum2.data(), count);
@@ -134,7 +152,6 @@ bool MultibandCompressor::processBlock (float* const* channels, int numChannels,
                 right[i] = outRight;
         }
     });
-    return true;
 }
 
 bool MultibandCompressor::processCompensationBlock (float* const* channels, int numChannels, int numSamples)

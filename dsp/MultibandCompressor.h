@@ -111,6 +111,9 @@ public:
 
     bool processBlock (float* const* channels, int numChannels, int numSamples) override;
     bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
+
+    /** Stereo: the compensation's all-passes run beside the split. */
+    bool processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples) override;
     const float* getData (int& numBytes) const override;
 
     int getNumAmounts() const override;
@@ -132,6 +135,9 @@ public:
 private:
     friend struct MultibandCompressorProbe; // lets the tests look at the networks' designs
 
+    /** processBlock over the pieces of a block; with compensated channels (stereo), their
+        processCompensationBlock beside it. */
+    void processPieces (float* const* channels, float* const* compensated, int numChannels, int numSamples);
     void applyBandSetting (int band, int setting, float real);
     void applyThreshold (int band);
     void applyMakeup (int band);

@@ -262,12 +262,9 @@ void MasteringAudioProcessor::runPiece (const std::array<float*, maxChannels>& c
 
     preCompressor.processBlock (main.data(), numIn, numFrames);
     preCompressor.processCompensationBlock (add.data(), numIn, numFrames);
-    multibandCompressor.processBlock (main.data(), numIn, numFrames);
-    multibandCompressor.processCompensationBlock (add.data(), numIn, numFrames);
-    msStereo.processBlock (main.data(), numIn, numFrames);
-    msStereo.processCompensationBlock (add.data(), numIn, numFrames);
-    fourBandEQ.processBlock (main.data(), numIn, numFrames);
-    fourBandEQ.processCompensationBlock (add.data(), numIn, numFrames);
+    multibandCompressor.processBlockAndCompensation (main.data(), add.data(), numIn, numFrames);
+    msStereo.processBlockAndCompensation (main.data(), add.data(), numIn, numFrames);
+    fourBandEQ.processBlockAndCompensation (main.data(), add.data(), numIn, numFrames);
 
     distortion.processCompensationBlock (main.data(), numIn, numFrames);
     addCompressor.processCompensationBlock (main.data(), numIn, numFrames);
