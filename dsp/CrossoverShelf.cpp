@@ -41,7 +41,7 @@ void CrossoverShelf::reset()
         section.reset();
 }
 
-void CrossoverShelf::processPair (float* left, float* right, int numSamples)
+void CrossoverShelf::processPair (float* left, float* right, int numSamples, float* compensatedLeft, float* compensatedRight)
 {
     // The all-pass and the high part's first biquad side by side, then its second biquad and the
     // sum, one pass each, so that the frames of a pass overlap.
@@ -51,6 +51,10 @@ void CrossoverShelf::processPair (float* left, float* right, int numSamples)
     auto allPassAndHigh = BiquadLanes::quad (BiquadLanes::loadAllPass (l.lowBiquads[0], l.allPassMemory, r.lowBiquads[0], r.allPassMemory),
                                              BiquadLanes::load (l.highBiquads[0], r.highBiquads[0]));
     auto secondHigh = BiquadLanes::load (l.highBiquads[1], r.highBiquads[1]);
+    auto& cl = compensationSections[0];
+    auto& cr = compensationSections[1];
+    auto compensation = BiquadLanes::loadAllPass (cl.lowBiquads[0], cl.allPassMemory, cr.lowBiquads[0], cr.allPassMemory);
+    const bool compensating = compensatedLeft != nullptr;
     const float highChange = gain - 1.0f;
     for (int start = 0; start < numSamples; start += maxPieceFrames)
     {
@@ -68,8 +72,15 @@ void CrossoverShelf::processPair (float* left, float* right, int numSamples)
             const auto high = BiquadLanes::step (secondHigh, BiquadLanes::guard (BiquadLanes::Pair { firstResult[2], firstResult[3] }));
             left[start + i] = firstResult[0] + highChange * static_cast<float> (high[0]);
             right[start + i] = firstResult[1] + highChange * static_cast<float> (high[1]);
+            if (compensating)
+            {
+                const auto x = BiquadLanes::guard (BiquadLanes::load (compensatedLeft, compensatedRight, start + i));
+                BiquadLanes::store (BiquadLanes::allPassStep (compensation, x), compensatedLeft, compensatedRight, start + i);
+            }
         }
     }
+    if (compensating)
+        BiquadLanes::storeAllPass (compensation, cl.allPassMemory, cr.allPassMemory);
     BiquadLanes::Biquads<BiquadLanes::Pair> allPass {}, firstHigh {};
     BiquadLanes::split (allPassAndHigh, allPass, firstHigh);
     BiquadLanes::storeAllPass (allPass, l.allPassMemory, r.allPassMemory);

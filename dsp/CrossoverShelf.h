@@ -38,8 +38,9 @@ struct CrossoverShelf
     /** Blocks are taken in pieces of this many frames. */
     static constexpr int maxPieceFrames = 256;
 
-    /** process over a block of two channels, side by side in the lanes of registers. */
-    void processPair (float* left, float* right, int numSamples);
+    /** process over a block of two channels, side by side in the lanes of registers; with
+        compensated channels given, compensatePair of them beside it. */
+    void processPair (float* left, float* right, int numSamples, float* compensatedLeft = nullptr, float* compensatedRight = nullptr);
 
     /** The compensation sections' all-pass over a block of two channels, side by side. */
     void compensatePair (float* left, float* right, int numSamples);

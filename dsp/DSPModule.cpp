@@ -42,3 +42,17 @@ bool DSPModule::processCompensationBlock (float* const* channels, int numChannel
 {
     return frameByFrame (channels, numChannels, numSamples, [this] (float* frame, int n) { return processCompensation (frame, n); });
 }
+
+bool DSPModule::processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples)
+{
+    bool processed = true;
+    bool compensated = true;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float* const frame[2] = { channels[0] + i, numChannels > 1 ? channels[1] + i : nullptr };
+        float* const otherFrame[2] = { otherChannels[0] + i, numChannels > 1 ? otherChannels[1] + i : nullptr };
+        processed = processBlock (frame, numChannels, 1) && processed;
+        compensated = processCompensationBlock (otherFrame, numChannels, 1) && compensated;
+    }
+    return processed && compensated;
+}

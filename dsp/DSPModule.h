@@ -40,13 +40,10 @@ public:
     /** processCompensation over a block, likewise. */
     virtual bool processCompensationBlock (float* const* channels, int numChannels, int numSamples);
 
-    /** processBlock of a block of this path and processCompensationBlock of the other path's
-        block, in one go (the stages that can overlap the two do); true when both were. */
-    virtual bool processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples)
-    {
-        const bool processed = processBlock (channels, numChannels, numSamples);
-        return processCompensationBlock (otherChannels, numChannels, numSamples) && processed;
-    }
+    /** A block of this path and a block of the other, with the results of process and
+        processCompensation on each pair of frames in turn (the stages whose compensation does not
+        follow their processing run the two side by side); true when both were taken. */
+    virtual bool processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples);
 
     /** The stored normalised stage parameters, in parameter order; numBytes becomes 4 x their count. */
     virtual const float* getData (int& numBytes) const = 0;

@@ -47,9 +47,33 @@ bool FourBandEQ::processBlock (float* const* channels, int numChannels, int numS
 {
     if (numChannels > 2)
         return false;
+    processBands (channels, numChannels, numSamples);
+    if (numChannels == 2)
+        shelf.processPair (channels[0], channels[1], numSamples);
+    else if (numChannels == 1)
+        for (int i = 0; i < numSamples; ++i)
+            shelf.process (&channels[0][i], 1);
+    return true;
+}
 
+bool FourBandEQ::processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples)
+{
+    // The compensation does not follow the processing: the two may run one after the other.
+    if (numChannels != 2)
+    {
+        const bool processed = processBlock (channels, numChannels, numSamples);
+        return processCompensationBlock (otherChannels, numChannels, numSamples) && processed;
+    }
+    processBands (channels, numChannels, numSamples);
+    // The compensation is the shelf's all-pass alone (see processCompensationBlock), beside the shelf.
+    shelf.processPair (channels[0], channels[1], numSamples, otherChannels[0], otherChannels[1]);
+    return true;
+}
+
+void FourBandEQ::processBands (float* const* channels, int numChannels, int numSamples)
+{
     if (numChannels == 0)
-        return true;
+        return;
 
     // A band at unity gain whose filters are at rest passes the signal on and stays at rest (the
     // amounts' neutral settings): it is skipped until its design or its memory changes. A band at
@@ -98,12 +122,6 @@ bool FourBandEQ::processBlock (float* const* channels, int numChannels, int numS
         }
     }
 
-    if (numChannels == 2)
-        shelf.processPair (channels[0], channels[1], numSamples);
-    else
-        for (int i = 0; i < numSamples; ++i)
-            shelf.process (&channels[0][i], 1);
-    return true;
 }
 
 bool FourBandEQ::processCompensationBlock (float* const* channels, int numChannels, int numSamples)

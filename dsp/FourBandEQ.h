@@ -75,6 +75,9 @@ public:
     bool processBlock (float* const* channels, int numChannels, int numSamples) override;
     bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
 
+    /** Stereo: the compensation's all-pass runs beside the shelf. */
+    bool processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples) override;
+
     const float* getData (int& numBytes) const override;
 
     int getNumAmounts() const override { return numAmounts; }
@@ -112,6 +115,8 @@ protected:
     CrossoverShelf shelf;                                                 // band 3
 
 private:
+    /** The three biquads of process over a block, channel by channel; the shelf follows. */
+    void processBands (float* const* channels, int numChannels, int numSamples);
     /** Redesigns one band from its settings, its amount and the bypass flag; filter memory stays. */
     void updateBand (int band);
     void updateAllBands();

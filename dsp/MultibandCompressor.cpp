@@ -92,8 +92,12 @@ bool MultibandCompressor::processBlock (float* const* channels, int numChannels,
 
 bool MultibandCompressor::processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples)
 {
+    // The compensation does not follow the processing: the two may run one after the other.
     if (numChannels != 2)
-        return DSPModule::processBlockAndCompensation (channels, otherChannels, numChannels, numSamples);
+    {
+        const bool processed = processBlock (channels, numChannels, numSamples);
+        return processCompensationBlock (otherChannels, numChannels, numSamples) && processed;
+    }
     processPieces (channels, otherChannels, numChannels, numSamples);
     return true;
 }

@@ -122,6 +122,54 @@ TEST_P (DSPModuleBlockTest, BlocksOfAnySizeGiveTheFrameByFrameOutputBitForBit)
         }
 }
 
+TEST_P (DSPModuleBlockTest, BothPathsInOneGoGiveTheFrameByFrameOutputsBitForBit)
+{
+    for (const int numChannels : { 1, 2 })
+    {
+        SCOPED_TRACE (std::to_string (numChannels) + " channels");
+        if (GetParam().name == "MSStereo" && numChannels == 1)
+            continue; // refused either way
+        auto [byFrames, byBlocks] = twins (GetParam(), 9);
+        const auto input = noise (3000, 0.8f, 10);
+        const auto other = noise (3000, 0.6f, 11);
+
+        auto framed = input;
+        auto framedOther = other;
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            float frame[2] = { input.left[i], input.right[i] };
+            float otherFrame[2] = { other.left[i], other.right[i] };
+            ASSERT_TRUE (byFrames->process (frame, numChannels));
+            ASSERT_TRUE (byFrames->processCompensation (otherFrame, numChannels));
+            framed.left[i] = frame[0];
+            framed.right[i] = frame[1];
+            framedOther.left[i] = otherFrame[0];
+            framedOther.right[i] = otherFrame[1];
+        }
+
+        auto blocked = input;
+        auto blockedOther = other;
+        const auto sizes = blockSizes (12);
+        size_t next = 0;
+        for (int position = 0; position < static_cast<int> (input.size());)
+        {
+            const int frames = std::min (sizes[next++ % sizes.size()], static_cast<int> (input.size()) - position);
+            float* const block[2] = { blocked.left.data() + position, blocked.right.data() + position };
+            float* const otherBlock[2] = { blockedOther.left.data() + position, blockedOther.right.data() + position };
+            ASSERT_TRUE (byBlocks->processBlockAndCompensation (block, otherBlock, numChannels, frames));
+            position += frames;
+        }
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            ASSERT_EQ (blocked.left[i], framed.left[i]) << "frame " << i;
+            ASSERT_EQ (blocked.right[i], framed.right[i]) << "frame " << i;
+            ASSERT_EQ (blockedOther.left[i], framedOther.left[i]) << "frame " << i;
+            ASSERT_EQ (blockedOther.right[i], framedOther.right[i]) << "frame " << i;
+        }
+    }
+}
+
 TEST_P (DSPModuleBlockTest, ThreeChannelsAreRefusedWithTheBlockUntouched)
 {
     auto stage = GetParam().make();
