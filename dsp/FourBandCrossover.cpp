@@ -194,56 +194,42 @@ namespace
         auto& lowMidAndAboveF2 = scratch.lowMidAndAboveF2; // [low-mid left, right, above f2 left, right]
         auto& lowAndSum = scratch.lowAndSum;               // [low left, right, sum left, right]
 
-        // Pass 1: the first biquads of the low-pass and high-pass at f1 of the input; the first
-        // all-pass of the sum.
         auto f1 = HalfQuad::of (lanes.lowF1, lanes.highF1);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const FloatQuad x { input1[i], input2[i], input1[i], input2[i] };
-            belowAndAboveF1[static_cast<size_t> (i)] = BiquadLanes::step (f1.first, x);
-            lowAndSum[static_cast<size_t> (i)] = summed ? highLanesOf (BiquadLanes::allPassStep (lanes.sums[0], BiquadLanes::guard (asPair (x, 0))))
-                                                        : FloatQuad {};
-        }
-        // Pass 2: their second biquads.
-        for (int i = 0; i < numSamples; ++i)
-        {
-            belowAndAboveF1[static_cast<size_t> (i)] = BiquadLanes::step (f1.second, belowAndAboveF1[static_cast<size_t> (i)]);
-            compensate (0, i);
-        }
-        f1.splitInto (lanes.lowF1, lanes.highF1);
-
-        // Pass 3: above f1, the first biquads of the split at f2 (into band 2 and bands 3 + 4);
-        // band 1's all-pass at f2 beside the sum's.
         auto f2 = HalfQuad::of (lanes.lowF2, lanes.highF2);
-        auto allPassesAtF2 = BiquadLanes::quad (lanes.lowBandAtF2, lanes.sums[1]);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const FloatQuad previous = belowAndAboveF1[static_cast<size_t> (i)];
-            lowMidAndAboveF2[static_cast<size_t> (i)] = BiquadLanes::step (f2.first, __builtin_shufflevector (previous, previous, 2, 3, 2, 3));
-            lowAndSum[static_cast<size_t> (i)] = BiquadLanes::allPassStep (allPassesAtF2, lowWith<2, 3> (previous, lowAndSum[static_cast<size_t> (i)]));
-        }
-        // Pass 4: the second biquads of the split at f2.
-        for (int i = 0; i < numSamples; ++i)
-        {
-            lowMidAndAboveF2[static_cast<size_t> (i)] = BiquadLanes::step (f2.second, lowMidAndAboveF2[static_cast<size_t> (i)]);
-            compensate (1, i);
-        }
-        f2.splitInto (lanes.lowF2, lanes.highF2);
-        // Without a sum its lanes ran on zeros, which its memory does not keep.
-        PairLanes unsummed = lanes.sums[1];
-        BiquadLanes::split (allPassesAtF2, lanes.lowBandAtF2, summed ? lanes.sums[1] : unsummed);
-
-        // Pass 5: above f2, the first biquads of the split at f3 (the second ones' input waits
-        // where pass 2's results were); bands 1 and 2 through the all-pass at f3; the sum's last
-        // all-pass.
         auto f3 = HalfQuad::of (lanes.lowF3, lanes.highF3);
+        auto allPassesAtF2 = BiquadLanes::quad (lanes.lowBandAtF2, lanes.sums[1]);
         auto allPassesAtF3 = BiquadLanes::quad (lanes.lowBandAtF3, lanes.lowMidBandAtF3);
-        auto& aboveF2Halves = belowAndAboveF1;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const FloatQuad lowMidAbove = lowMidAndAboveF2[static_cast<size_t> (i)];
-            const FloatQuad lowSum = lowAndSum[static_cast<size_t> (i)];
-            aboveF2Halves[static_cast<size_t> (i)] = BiquadLanes::step (f3.first, __builtin_shufflevector (lowMidAbove, lowMidAbove, 2, 3, 2, 3));
+        auto& aboveF2Halves = belowAndAboveF1; // free again once steps 3 and 4 are done
+
+        // The six steps of a frame, one biquad deep each.
+        // 1: the first biquads of the low-pass and high-pass at f1; the sum's first all-pass.
+        const auto step1 = [&] (size_t i) {
+            const FloatQuad x { input1[i], input2[i], input1[i], input2[i] };
+            belowAndAboveF1[i] = BiquadLanes::step (f1.first, x);
+            lowAndSum[i] = summed ? highLanesOf (BiquadLanes::allPassStep (lanes.sums[0], BiquadLanes::guard (asPair (x, 0))))
+                                  : FloatQuad {};
+        };
+        // 2: their second biquads, below and above f1.
+        const auto step2 = [&] (size_t i) {
+            belowAndAboveF1[i] = BiquadLanes::step (f1.second, belowAndAboveF1[i]);
+            compensate (0, static_cast<int> (i));
+        };
+        // 3: above f1 into the split at f2 (band 2 and bands 3 + 4); band 1's all-pass at f2 beside the sum's.
+        const auto step3 = [&] (size_t i) {
+            const FloatQuad previous = belowAndAboveF1[i];
+            lowMidAndAboveF2[i] = BiquadLanes::step (f2.first, __builtin_shufflevector (previous, previous, 2, 3, 2, 3));
+            lowAndSum[i] = BiquadLanes::allPassStep (allPassesAtF2, lowWith<2, 3> (previous, lowAndSum[i]));
+        };
+        // 4: the split at f2's second biquads.
+        const auto step4 = [&] (size_t i) {
+            lowMidAndAboveF2[i] = BiquadLanes::step (f2.second, lowMidAndAboveF2[i]);
+            compensate (1, static_cast<int> (i));
+        };
+        // 5: above f2 into the split at f3; bands 1 and 2 through the all-pass at f3; the sum's last all-pass.
+        const auto step5 = [&] (size_t i) {
+            const FloatQuad lowMidAbove = lowMidAndAboveF2[i];
+            const FloatQuad lowSum = lowAndSum[i];
+            aboveF2Halves[i] = BiquadLanes::step (f3.first, __builtin_shufflevector (lowMidAbove, lowMidAbove, 2, 3, 2, 3));
             const FloatQuad low = BiquadLanes::allPassStep (allPassesAtF3, lowWith<0, 1> (lowSum, lowMidAbove));
             bands1[0][i] = low[0];
             bands2[0][i] = low[1];
@@ -255,19 +241,43 @@ namespace
                 sum1[i] = static_cast<float> (sum[0]);
                 sum2[i] = static_cast<float> (sum[1]);
             }
-        }
-        BiquadLanes::split (allPassesAtF3, lanes.lowBandAtF3, lanes.lowMidBandAtF3);
-        // Pass 6: the second biquads of the split at f3, bands 3 and 4.
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const FloatQuad high = BiquadLanes::step (f3.second, aboveF2Halves[static_cast<size_t> (i)]);
+        };
+        // 6: the split at f3's second biquads, bands 3 and 4.
+        const auto step6 = [&] (size_t i) {
+            const FloatQuad high = BiquadLanes::step (f3.second, aboveF2Halves[i]);
             bands1[2][i] = high[0];
             bands2[2][i] = high[1];
             bands1[3][i] = high[2];
             bands2[3][i] = high[3];
-            compensate (2, i);
+            compensate (2, static_cast<int> (i));
+        };
+
+        // Three passes over the block, each running two successive steps a frame apart (the
+        // second step on the frame the first took in the round before), so that the processor
+        // overlaps the frames; every filter still takes its frames in order.
+        const auto pass = [numSamples] (auto first, auto second) {
+            first (size_t { 0 });
+            for (size_t i = 1; i < static_cast<size_t> (numSamples); ++i)
+            {
+                first (i);
+                second (i - 1);
+            }
+            second (static_cast<size_t> (numSamples) - 1);
+        };
+        if (numSamples > 0)
+        {
+            pass (step1, step2);
+            pass (step3, step4);
+            pass (step5, step6);
         }
+
+        f1.splitInto (lanes.lowF1, lanes.highF1);
+        f2.splitInto (lanes.lowF2, lanes.highF2);
         f3.splitInto (lanes.lowF3, lanes.highF3);
+        // Without a sum its lanes ran on zeros, which its memory does not keep.
+        PairLanes unsummed = lanes.sums[1];
+        BiquadLanes::split (allPassesAtF2, lanes.lowBandAtF2, summed ? lanes.sums[1] : unsummed);
+        BiquadLanes::split (allPassesAtF3, lanes.lowBandAtF3, lanes.lowMidBandAtF3);
     }
 
     void splitPassesSse2 (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2, int numSamples,
