@@ -6,14 +6,7 @@ Compressor::Compressor()
     // Only the maximum lookahead matters here: the defaults below replace every other setting.
     compressorEngineInit (engine, 44100, maxLookaheadSeconds, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 
-    // -1 is a value no parameter takes, so every default is applied once, in table order.
-    for (int i = 0; i < numParameters; ++i)
-    {
-        parameters[i] = -1.0f;
-        setParameter (i, parameterSpecs[i].normalisedDefault());
-    }
-    amounts[0] = -1.0f;
-    setAmount (0, amountSpecs[0].normalisedDefault());
+    applyDefaults();
 
     setSampleRate (44100.0f);
 }
@@ -43,16 +36,6 @@ void Compressor::setSampleRate (float rate)
     reset();
 }
 
-bool Compressor::process (float* frame, int numChannels)
-{
-    return processFrameAsBlock (frame, numChannels);
-}
-
-bool Compressor::processCompensation (float*, int numChannels)
-{
-    return numChannels >= 1 && numChannels <= 2;
-}
-
 bool Compressor::processBlock (float* const* channels, int numChannels, int numSamples)
 {
     if (numChannels < 1 || numChannels > 2)
@@ -74,36 +57,12 @@ bool Compressor::processCompensationBlock (float* const*, int numChannels, int)
     return numChannels >= 1 && numChannels <= 2;
 }
 
-const float* Compressor::getData (int& numBytes) const
+void Compressor::applyAmount (int, float value)
 {
-    numBytes = static_cast<int> (sizeof (float)) * numParameters;
-    return parameters.data();
-}
-
-int Compressor::getNumAmounts() const
-{
-    return numAmounts;
-}
-
-ParameterSpec Compressor::getAmountSpec (int index) const
-{
-    return amountSpecs[index];
-}
-
-void Compressor::setAmount (int index, float value)
-{
-    if (value == amounts[index])
-        return;
-    amounts[index] = value;
     appliedAmount = value;
     applyThreshold();
     applyMakeup();
     applyKnee();
-}
-
-float Compressor::getAmount (int index) const
-{
-    return amounts[index];
 }
 
 float Compressor::readMeter (int)
@@ -111,29 +70,6 @@ float Compressor::readMeter (int)
     const float value = meter;
     meter = 0.0f;
     return value;
-}
-
-int Compressor::getNumParameters() const
-{
-    return numParameters;
-}
-
-ParameterSpec Compressor::getParameterSpec (int index) const
-{
-    return parameterSpecs[index];
-}
-
-void Compressor::setParameter (int index, float normalised)
-{
-    if (normalised == parameters[index])
-        return;
-    parameters[index] = normalised;
-    applyParameter (index, parameterSpecs[index].toReal (normalised));
-}
-
-float Compressor::getParameter (int index) const
-{
-    return parameters[index];
 }
 
 void Compressor::setBypassed (bool shouldBeBypassed)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "CompressorEngine.h"
-#include "DSPModule.h"
+#include "DSPStage.h"
 
 #include <array>
 
 /** Single-band compressor with linked stereo detection and lookahead. Its one amount, COMP, moves
     threshold, makeup and knee from neutral (0 dB, no makeup, no knee) to their set values. */
-class Compressor : public DSPModule
+class Compressor : public DSPStage<Compressor, 8, 1>
 {
 public:
     enum ParameterIndex
@@ -50,33 +50,22 @@ public:
     int getLatencySamples() const override;
     void reset() override;
     void setSampleRate (float rate) override;
-    bool process (float* frame, int numChannels) override;
-
-    /** No filter structure to pass through: the frame stays as it is. */
-    bool processCompensation (float* frame, int numChannels) override;
-
     bool processBlock (float* const* channels, int numChannels, int numSamples) override;
-    bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
-    const float* getData (int& numBytes) const override;
 
-    int getNumAmounts() const override;
-    ParameterSpec getAmountSpec (int index) const override;
-    void setAmount (int index, float value) override;
-    float getAmount (int index) const override;
+    /** No filter structure to pass through: the frames stay as they are. */
+    bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
 
     /** The largest gain-reduction fraction since the last read; there is one meter, any index reads it. */
     float readMeter (int index) override;
-
-    int getNumParameters() const override;
-    ParameterSpec getParameterSpec (int index) const override;
-    void setParameter (int index, float normalised) override;
-    float getParameter (int index) const override;
 
     /** Bypass moves the engine threshold to 144 dB and the makeup to 0; the lookahead delay stays. */
     void setBypassed (bool shouldBeBypassed) override;
 
 private:
+    friend DSPStage;
     void applyParameter (int index, float real);
+    /** COMP moves threshold, makeup and knee. */
+    void applyAmount (int index, float value);
     void applyThreshold();
     void applyMakeup();
     void applyKnee();
@@ -90,6 +79,6 @@ private:
     bool autorelease = false;
     float meter = 0.0f;
     float sampleRate = 0.0f;
-    std::array<float, numParameters> parameters {};
-    std::array<float, numAmounts> amounts {};
 };
+
+static_assert (Compressor::numParameters == 8 && Compressor::numAmounts == 1);

@@ -89,19 +89,6 @@ protected:
             body (start, numSamples - start < maxPieceFrames ? numSamples - start : maxPieceFrames);
     }
 
-    /** A frame as a block of one frame, for stages whose process is their processBlock. */
-    bool processFrameAsBlock (float* frame, int numChannels)
-    {
-        float* const channels[2] = { frame, frame + 1 };
-        return processBlock (channels, numChannels, 1);
-    }
-
-    bool processCompensationFrameAsBlock (float* frame, int numChannels)
-    {
-        float* const channels[2] = { frame, frame + 1 };
-        return processCompensationBlock (channels, numChannels, 1);
-    }
-
     bool bypassed = false;
     int firstAmountIndex = 0;
     int tag = 0;

@@ -32,16 +32,9 @@ namespace
 
 Distortion::Distortion()
 {
-    // -1 is a value no parameter takes, so every default is applied once, in table order. The first
-    // crossover row designs the networks while the other two frequencies are still 0; the next two
-    // rows design them again.
-    for (int i = 0; i < numParameters; ++i)
-    {
-        parameters[i] = -1.0f;
-        setParameter (i, parameterSpecs[i].normalisedDefault());
-    }
-    parameters[numParameters] = amountSpecs[0].normalisedDefault();
-    updateGains();
+    // The first crossover row designs the networks while the other two frequencies are still 0;
+    // the next two rows design them again.
+    applyDefaults();
 
     setSampleRate (44100.0f);
 }
@@ -64,16 +57,6 @@ void Distortion::setSampleRate (float rate)
     for (auto& crossover : compensationCrossovers)
         crossover.setSampleRate (rate);
     reset();
-}
-
-bool Distortion::process (float* frame, int numChannels)
-{
-    return processFrameAsBlock (frame, numChannels);
-}
-
-bool Distortion::processCompensation (float* frame, int numChannels)
-{
-    return processCompensationFrameAsBlock (frame, numChannels);
 }
 
 bool Distortion::processBlock (float* const* channels, int numChannels, int numSamples)
@@ -128,52 +111,13 @@ bool Distortion::processCompensationBlock (float* const* channels, int numChanne
     return true;
 }
 
-const float* Distortion::getData (int& numBytes) const
+void Distortion::applyAmount (int, float)
 {
-    numBytes = static_cast<int> (sizeof (float)) * numParameters;
-    return parameters.data();
-}
-
-int Distortion::getNumAmounts() const
-{
-    return numAmounts;
-}
-
-ParameterSpec Distortion::getAmountSpec (int index) const
-{
-    return amountSpecs[index];
-}
-
-void Distortion::setAmount (int index, float value)
-{
-    if (value == parameters[numParameters + index])
-        return;
-    parameters[numParameters + index] = value;
     updateGains();
 }
 
-float Distortion::getAmount (int index) const
+void Distortion::applyParameter (int index, float real)
 {
-    return parameters[numParameters + index];
-}
-
-int Distortion::getNumParameters() const
-{
-    return numParameters;
-}
-
-ParameterSpec Distortion::getParameterSpec (int index) const
-{
-    return parameterSpecs[index];
-}
-
-void Distortion::setParameter (int index, float normalised)
-{
-    if (normalised == parameters[index])
-        return;
-    parameters[index] = normalised;
-    const float real = parameterSpecs[index].toReal (normalised);
-
     switch (index)
     {
         case crossover1Index:
@@ -205,16 +149,11 @@ void Distortion::setParameter (int index, float normalised)
 
 void Distortion::updateGains()
 {
-    const float amount = parameters[numParameters];
+    const float amount = amounts[0];
     const float commonGain = dbToGain (amount * inputGain);
     for (int band = 0; band < numBands; ++band)
         drives[band] = dbToGain (amount * bandGains[band]) * commonGain;
     finalGain = dbToGain (amount * outputGain);
-}
-
-float Distortion::getParameter (int index) const
-{
-    return parameters[index];
 }
 
 float Distortion::clip (float v)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DSPModule.h"
+#include "DSPStage.h"
 #include "FourBandCrossover.h"
 
 #include <array>
@@ -9,7 +9,7 @@
     passes an exponential soft clipper; the clipped sum, after an output gain, is blended with the
     unclipped band sum by Mix. DIST scales the three gains in dB from 0 to their set values; the
     clipper stays in the signal whenever the stage is not bypassed. */
-class Distortion : public DSPModule
+class Distortion : public DSPStage<Distortion, 10, 1>
 {
 public:
     static constexpr int numBands = 4;
@@ -52,24 +52,10 @@ public:
 
     void reset() override;
     void setSampleRate (float rate) override;
-    bool process (float* frame, int numChannels) override;
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
 
     /** The band sum of the same crossover, unclipped; bypass changes nothing here. */
-    bool processCompensation (float* frame, int numChannels) override;
-
-    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
     bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
-    const float* getData (int& numBytes) const override;
-
-    int getNumAmounts() const override;
-    ParameterSpec getAmountSpec (int index) const override;
-    void setAmount (int index, float value) override;
-    float getAmount (int index) const override;
-
-    int getNumParameters() const override;
-    ParameterSpec getParameterSpec (int index) const override;
-    void setParameter (int index, float normalised) override;
-    float getParameter (int index) const override;
 
     /** The exponential soft clipper: odd, slope 1 at 0, tending to +-1. */
     static float clip (float v);
@@ -79,6 +65,12 @@ public:
 
 private:
     friend struct DistortionProbe; // lets the tests look at the networks' designs
+    friend DSPStage;
+
+    /** Applies a real value; the crossover frequencies redesign all four networks. */
+    void applyParameter (int index, float real);
+    /** DIST scales the gains. */
+    void applyAmount (int index, float value);
 
     /** Passes the three frequencies to all four networks, so the two paths always split alike. */
     void updateCrossovers();
@@ -93,8 +85,6 @@ private:
     std::array<FourBandCrossover, 2> crossovers;             // process, one per channel
     std::array<FourBandCrossover, 2> compensationCrossovers; // processCompensation, one per channel
     float sampleRate = 0.0f;
-    /** The stage parameters, then the DIST amount as last set. */
-    std::array<float, numParameters + numAmounts> parameters {};
     // The linear gains of the settings above, scaled by DIST; kept in step with them, so that
     // processing a frame takes exponentials only in the clipper.
     std::array<float, numBands> drives {};   // band gain times input gain

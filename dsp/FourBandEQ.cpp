@@ -5,13 +5,7 @@
 
 FourBandEQ::FourBandEQ()
 {
-    // -1 is a value no parameter takes, so every default is applied once, in table order.
-    for (size_t i = 0; i < parameters.size(); ++i)
-    {
-        parameters[i] = -1.0f;
-        setParameter (static_cast<int> (i), parameterSpecs[i].normalisedDefault());
-    }
-    amounts = { 0.0f, 0.0f }; // BASS and TREBLE at their default, 0
+    applyDefaults(); // BASS and TREBLE end at their default, 0
     reset();
 }
 
@@ -31,16 +25,6 @@ void FourBandEQ::setSampleRate (float rate)
     shelf.setSampleRate (rate);
     updateAllBands();
     reset();
-}
-
-bool FourBandEQ::process (float* frame, int numChannels)
-{
-    return processFrameAsBlock (frame, numChannels);
-}
-
-bool FourBandEQ::processCompensation (float* frame, int numChannels)
-{
-    return processCompensationFrameAsBlock (frame, numChannels);
 }
 
 bool FourBandEQ::processBlock (float* const* channels, int numChannels, int numSamples)
@@ -139,12 +123,6 @@ bool FourBandEQ::processCompensationBlock (float* const* channels, int numChanne
     return true;
 }
 
-const float* FourBandEQ::getData (int& numBytes) const
-{
-    numBytes = static_cast<int> (sizeof (float)) * numParameters;
-    return parameters.data();
-}
-
 void FourBandEQ::setAmount (int index, float value)
 {
     const auto i = static_cast<size_t> (index);
@@ -152,6 +130,11 @@ void FourBandEQ::setAmount (int index, float value)
     if (amount == amounts[i])
         return;
     amounts[i] = amount;
+    applyAmount (index, amount);
+}
+
+void FourBandEQ::applyAmount (int index, float amount)
+{
     if (index == bassIndex)
     {
         bass = amount;
@@ -171,14 +154,9 @@ float FourBandEQ::getAmount (int index) const
     return (amounts[static_cast<size_t> (index)] + 1.0f) * 0.5f;
 }
 
-void FourBandEQ::setParameter (int index, float value)
+void FourBandEQ::applyParameter (int index, float real)
 {
     const auto i = static_cast<size_t> (index);
-    if (value == parameters[i])
-        return;
-    parameters[i] = value;
-
-    const float real = parameterSpecs[i].toReal (value);
     const auto band = i / 3;
     const auto row = i % 3;
     if (row == 0)

@@ -3,7 +3,7 @@
 #include "BiquadCoefficients.h"
 #include "BiquadFilter.h"
 #include "CrossoverShelf.h"
-#include "DSPModule.h"
+#include "DSPStage.h"
 
 #include <array>
 #include <cstddef>
@@ -13,7 +13,7 @@
     bands act only in the direction of their gain, so a negative amount leaves them flat. The high
     shelf is an LR4 crossover with its high part scaled, so the stage always carries the LR4
     all-pass at "Hi Freq", and its compensation gives the other path the same. */
-class FourBandEQ : public DSPModule
+class FourBandEQ : public DSPStage<FourBandEQ, 11, 2>
 {
 public:
     enum ParameterIndex
@@ -67,32 +67,19 @@ public:
     void setSampleRate (float rate) override;
 
     /** The three biquads, then the high shelf, per channel; more than two channels are refused. */
-    bool process (float* frame, int numChannels) override;
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
 
     /** The same network at unity gain: identity biquads and the LR4 all-pass at "Hi Freq". */
-    bool processCompensation (float* frame, int numChannels) override;
-
-    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
     bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
 
     /** Stereo: the compensation's all-pass runs beside the shelf. */
     bool processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples) override;
 
-    const float* getData (int& numBytes) const override;
-
-    int getNumAmounts() const override { return numAmounts; }
-    ParameterSpec getAmountSpec (int index) const override { return amountSpecs[static_cast<size_t> (index)]; }
-
-    /** Takes the host's 0 to 1 value as -1 to 1 and redesigns the two bands the amount scales. */
+    /** Takes the host's 0 to 1 value as -1 to 1, stores that, and redesigns the two bands the
+        amount scales; a value whose -1 to 1 form is the stored one is ignored. */
     void setAmount (int index, float value) override;
+    /** The stored amount back in the host's 0 to 1 form. */
     float getAmount (int index) const override;
-
-    int getNumParameters() const override { return numParameters; }
-    ParameterSpec getParameterSpec (int index) const override { return parameterSpecs[static_cast<size_t> (index)]; }
-
-    /** Stores the value, applies its real value to its band and redesigns that band. */
-    void setParameter (int index, float value) override;
-    float getParameter (int index) const override { return parameters[static_cast<size_t> (index)]; }
 
     /** Bypass designs every band at unity gain: the stage becomes the LR4 all-pass at "Hi Freq". */
     void setBypassed (bool shouldBeBypassed) override;
@@ -106,8 +93,7 @@ protected:
     std::array<float, 4> frequencies { 80.0f, 120.0f, 7500.0f, 7000.0f }; // Hz
     float bass = 0.0f;                                                    // -1 to 1
     float treble = 0.0f;                                                  // -1 to 1
-    std::array<float, numParameters> parameters {};
-    std::array<float, numAmounts> amounts {};                             // -1 to 1
+    // amounts (the base's) hold BASS and TREBLE in their -1 to 1 form.
     std::array<BiquadFilter, 6> sections;                                 // band 0 channels 0 and 1, then bands 1 and 2
     std::array<BiquadCoefficients, 3> coefficients;                       // bands 0 to 2
     std::array<BiquadFilter, 6> compensationSections;                     // same order as sections
@@ -115,6 +101,11 @@ protected:
     CrossoverShelf shelf;                                                 // band 3
 
 private:
+    friend DSPStage;
+    /** Applies a real value to its band and redesigns that band. */
+    void applyParameter (int index, float real);
+    /** BASS or TREBLE, in its -1 to 1 form, redesigns the two bands it scales. */
+    void applyAmount (int index, float amount);
     /** The three biquads of process over a block, channel by channel; the shelf follows. */
     void processBands (float* const* channels, int numChannels, int numSamples);
     /** Redesigns one band from its settings, its amount and the bypass flag; filter memory stays. */

@@ -5,8 +5,7 @@
 HPFilter::HPFilter()
 {
     cutoffSmoother.setValue (35.0f);
-    parameters[0] = -1.0f; // no parameter takes it, so the default below is applied
-    setParameter (0, parameterSpecs[0].normalisedDefault());
+    applyDefaults();
     setSampleRate (44100.0f); // its reset ends the glide from 35 Hz: the stage starts at the default
     // Designed now rather than on the first frame, so that compensation before any frame is the
     // all-pass and not silence from undesigned filters.
@@ -32,16 +31,6 @@ void HPFilter::setSampleRate (float rate)
     for (auto& section : compensationSections)
         section.setSampleRate (rate);
     reset();
-}
-
-bool HPFilter::process (float* frame, int numChannels)
-{
-    return processFrameAsBlock (frame, numChannels);
-}
-
-bool HPFilter::processCompensation (float* frame, int numChannels)
-{
-    return processCompensationFrameAsBlock (frame, numChannels);
 }
 
 bool HPFilter::processBlock (float* const* channels, int numChannels, int numSamples)
@@ -114,19 +103,9 @@ bool HPFilter::processCompensationBlock (float* const* channels, int numChannels
     return true;
 }
 
-const float* HPFilter::getData (int& numBytes) const
+void HPFilter::applyParameter (int, float real)
 {
-    numBytes = 4 * getNumParameters();
-    return parameters.data();
-}
-
-void HPFilter::setParameter (int index, float value)
-{
-    const auto i = static_cast<size_t> (index);
-    if (value == parameters[i])
-        return;
-    parameters[i] = value;
-    cutoffSmoother.setTarget (parameterSpecs[i].toReal (value));
+    cutoffSmoother.setTarget (real);
 }
 
 void HPFilter::updateFilters (float cutoff)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DSPModule.h"
+#include "DSPStage.h"
 #include "GainSmoother.h"
 #include "LinkwitzRileySection.h"
 
@@ -8,7 +8,7 @@
 
 /** Stage 0 of the chain: a 24 dB per octave (LR4) high-pass between 10 and 80 Hz. A cutoff change
     glides over 256 frames, and the filters are redesigned on every frame of the glide. */
-class HPFilter final : public DSPModule
+class HPFilter final : public DSPStage<HPFilter, 1, 0>
 {
 public:
     static constexpr std::array<ParameterSpec, 1> parameterSpecs {
@@ -24,24 +24,16 @@ public:
     void setSampleRate (float rate) override;
 
     /** Advances the glide and filters each channel; the glide also runs while bypassed. */
-    bool process (float* frame, int numChannels) override;
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
 
     /** The LR4 all-pass at the designed cutoff: the high-pass's phase at unity gain. */
-    bool processCompensation (float* frame, int numChannels) override;
-
-    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
     bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
 
-    const float* getData (int& numBytes) const override;
-
-    int getNumParameters() const override { return static_cast<int> (parameterSpecs.size()); }
-    ParameterSpec getParameterSpec (int index) const override { return parameterSpecs[static_cast<size_t> (index)]; }
-
-    /** Sets the Cutoff, which starts a glide towards it. */
-    void setParameter (int index, float value) override;
-    float getParameter (int index) const override { return parameters[static_cast<size_t> (index)]; }
-
 private:
+    friend DSPStage;
+    /** The Cutoff starts a glide towards it. */
+    void applyParameter (int index, float real);
+
     /** Designs all four sections for a cutoff; an unchanged cutoff costs one comparison. */
     void updateFilters (float cutoff);
 
@@ -50,5 +42,4 @@ private:
     float designedCutoff = 0.0f;                              // 0: not designed yet
     GainSmoother cutoffSmoother;                              // Hz
     float sampleRate = 0.0f;
-    std::array<float, 1> parameters {};
 };

@@ -12,12 +12,7 @@ Limiter::Limiter()
     compressorEngineInit (engine, static_cast<int> (sampleRate), lookaheadSeconds, lookaheadSeconds, engineRatio,
                           engineThreshold, engineKneeDb, engineAttackSeconds, release, 0.0f);
 
-    // -1 is a value no parameter takes, so every default is applied once, in table order.
-    for (int i = 0; i < numParameters; ++i)
-    {
-        parameters[i] = -1.0f;
-        setParameter (i, parameterSpecs[i].normalisedDefault());
-    }
+    applyDefaults();
 
     // Already prepared for 44100 Hz: only the history is cleared.
     reset();
@@ -48,16 +43,6 @@ void Limiter::setSampleRate (float rate)
     compressorEngineSetSampleRate (engine, static_cast<int> (rate));
     setRelease (release);
     reset();
-}
-
-bool Limiter::process (float* frame, int numChannels)
-{
-    return processFrameAsBlock (frame, numChannels);
-}
-
-bool Limiter::processCompensation (float*, int numChannels)
-{
-    return numChannels >= 1 && numChannels <= 2;
 }
 
 bool Limiter::processBlock (float* const* channels, int numChannels, int numSamples)
@@ -108,12 +93,6 @@ bool Limiter::processCompensationBlock (float* const*, int numChannels, int)
     return numChannels >= 1 && numChannels <= 2;
 }
 
-const float* Limiter::getData (int& numBytes) const
-{
-    numBytes = static_cast<int> (sizeof (float)) * numParameters;
-    return parameters.data();
-}
-
 float Limiter::readMeter (int)
 {
     const float value = meter;
@@ -121,31 +100,12 @@ float Limiter::readMeter (int)
     return value;
 }
 
-int Limiter::getNumParameters() const
+void Limiter::applyParameter (int index, float real)
 {
-    return numParameters;
-}
-
-ParameterSpec Limiter::getParameterSpec (int index) const
-{
-    return parameterSpecs[index];
-}
-
-void Limiter::setParameter (int index, float normalised)
-{
-    if (normalised == parameters[index])
-        return;
-    parameters[index] = normalised;
-    const float real = parameterSpecs[index].toReal (normalised);
     if (index == releaseIndex)
         setRelease (real);
     else if (index == thresholdIndex)
         setThreshold (real);
-}
-
-float Limiter::getParameter (int index) const
-{
-    return parameters[index];
 }
 
 void Limiter::setBypassed (bool shouldBeBypassed)

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "CompressorEngine.h"
-#include "DSPModule.h"
+#include "DSPStage.h"
 
 #include <array>
 #include <limits>
 
 /** Holds the output below a ceiling: a brickwall lookahead engine, then a per-channel ceiling step
     with instant attack that catches whatever the engine lets through. */
-class Limiter : public DSPModule
+class Limiter : public DSPStage<Limiter, 2, 0>
 {
 public:
     enum ParameterIndex
@@ -41,22 +41,13 @@ public:
     int getLatencySamples() const override;
     void reset() override;
     void setSampleRate (float rate) override;
-    bool process (float* frame, int numChannels) override;
-
-    /** No filter structure to pass through: the frame stays as it is. */
-    bool processCompensation (float* frame, int numChannels) override;
-
     bool processBlock (float* const* channels, int numChannels, int numSamples) override;
+
+    /** No filter structure to pass through: the frames stay as they are. */
     bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
-    const float* getData (int& numBytes) const override;
 
     /** The largest overshoot above full scale since the last read; there is one meter, any index reads it. */
     float readMeter (int index) override;
-
-    int getNumParameters() const override;
-    ParameterSpec getParameterSpec (int index) const override;
-    void setParameter (int index, float normalised) override;
-    float getParameter (int index) const override;
 
     /** Bypass moves the ceiling and the engine threshold to 144 dB; the lookahead delay stays. */
     void setBypassed (bool shouldBeBypassed) override;
@@ -72,6 +63,10 @@ public:
     float getCeilingReleaseCoef() const { return ceilingReleaseCoef; }
 
 private:
+    friend DSPStage;
+    /** Release or Threshold. */
+    void applyParameter (int index, float real);
+
     /** The ceiling step's reduction in dB of one channel's sample, which becomes that channel's
         reduction; the sample is to be scaled by its gain. */
     float ceilingReduction (float sample, float& channelReduction) const;
@@ -88,5 +83,6 @@ private:
     float release = 0.0f;
     float ceilingReleaseCoef = 0.0f;
     std::array<float, 2> reduction {};
-    std::array<float, numParameters> parameters {};
 };
+
+static_assert (Limiter::numParameters == 2);

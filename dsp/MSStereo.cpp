@@ -4,16 +4,8 @@
 
 MSStereo::MSStereo()
 {
-    // -1 is a value no parameter takes, so every default is applied once, in table order. High Freq
-    // comes first, while Low Freq is still 0: its designs at 0 Hz are skipped by the biquads.
-    for (size_t i = 0; i < numParameters; ++i)
-    {
-        parameters[i] = -1.0f;
-        setParameter (static_cast<int> (i), parameterSpecs[i].normalisedDefault());
-    }
-    parameters[numParameters] = amountSpecs[0].normalisedDefault();
-    amount = parameters[numParameters];
-    updateGains();
+    // High Freq comes first, while Low Freq is still 0: its designs at 0 Hz are skipped by the biquads.
+    applyDefaults();
     setSampleRate (44100.0f);
 }
 
@@ -35,16 +27,6 @@ void MSStereo::setSampleRate (float rate)
     for (auto& crossover : compensationCrossovers)
         crossover.setSampleRate (rate);
     reset();
-}
-
-bool MSStereo::process (float* frame, int numChannels)
-{
-    return processFrameAsBlock (frame, numChannels);
-}
-
-bool MSStereo::processCompensation (float* frame, int numChannels)
-{
-    return processCompensationFrameAsBlock (frame, numChannels);
 }
 
 bool MSStereo::processBlock (float* const* channels, int numChannels, int numSamples)
@@ -102,30 +84,14 @@ bool MSStereo::processCompensationBlock (float* const* channels, int numChannels
     return true;
 }
 
-const float* MSStereo::getData (int& numBytes) const
+void MSStereo::applyAmount (int, float value)
 {
-    numBytes = static_cast<int> (sizeof (float)) * numParameters;
-    return parameters.data();
-}
-
-void MSStereo::setAmount (int index, float value)
-{
-    const auto i = numParameters + static_cast<size_t> (index);
-    if (value == parameters[i])
-        return;
-    parameters[i] = value;
     amount = value;
     updateGains();
 }
 
-void MSStereo::setParameter (int index, float value)
+void MSStereo::applyParameter (int index, float real)
 {
-    const auto i = static_cast<size_t> (index);
-    if (value == parameters[i])
-        return;
-    parameters[i] = value;
-
-    const float real = parameterSpecs[i].toReal (value);
     switch (index)
     {
         case sidesGainIndex: sidesGain = real; break;

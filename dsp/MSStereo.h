@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DSPModule.h"
+#include "DSPStage.h"
 #include "FourBandCrossover.h"
 
 #include <array>
@@ -10,7 +10,7 @@
     and "High Freq", scales the side's low and high bands and the whole side, and the mid by smaller
     opposite gains. STEREO moves every gain from 0 dB to its set value. Stereo only: any other
     channel count is refused, in the compensation path too, so that both paths stay alike. */
-class MSStereo : public DSPModule
+class MSStereo : public DSPStage<MSStereo, 5, 1>
 {
 public:
     enum ParameterIndex
@@ -49,32 +49,13 @@ public:
     void setSampleRate (float rate) override;
 
     /** Two channels only; any other count is refused with the frame untouched. */
-    bool process (float* frame, int numChannels) override;
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
 
     /** Each channel through the all-pass of the three crossovers; two channels only, as process. */
-    bool processCompensation (float* frame, int numChannels) override;
-
-    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
     bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
 
     /** The compensation's all-passes run beside the split. */
     bool processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples) override;
-
-    const float* getData (int& numBytes) const override;
-
-    int getNumAmounts() const override { return numAmounts; }
-    ParameterSpec getAmountSpec (int index) const override { return amountSpecs[static_cast<size_t> (index)]; }
-
-    /** STEREO is used as it comes, 0 to 1; a gain change redesigns nothing. */
-    void setAmount (int index, float value) override;
-    float getAmount (int index) const override { return parameters[numParameters + static_cast<size_t> (index)]; }
-
-    int getNumParameters() const override { return numParameters; }
-    ParameterSpec getParameterSpec (int index) const override { return parameterSpecs[static_cast<size_t> (index)]; }
-
-    /** Stores the value and applies its real value; only the two frequencies redesign the crossovers. */
-    void setParameter (int index, float value) override;
-    float getParameter (int index) const override { return parameters[static_cast<size_t> (index)]; }
 
     /** Bypass scales every gain to 0 dB; the crossovers stay in the signal. */
     void setBypassed (bool shouldBeBypassed) override;
@@ -90,7 +71,6 @@ protected:
     float sidesGain = 0.0f;                                  // dB, whole side
     float amount = 0.0f;                                     // STEREO, 0 to 1
     float sampleRate = 0.0f;                                 // Hz
-    std::array<float, numParameters + numAmounts> parameters {}; // the stage parameters, then STEREO
     // The linear gains of the settings above, scaled by the amount; kept in step with them, so
     // that processing a frame takes no exponential.
     float sideLowGain = 1.0f;
@@ -105,6 +85,11 @@ protected:
     FourBandCrossover::PairBlocks<maxPieceFrames> split {};
 
 private:
+    friend DSPStage;
+    /** Applies a real value; only the two frequencies redesign the crossovers. */
+    void applyParameter (int index, float real);
+    /** STEREO is used as it comes, 0 to 1; a gain change redesigns nothing. */
+    void applyAmount (int index, float value);
     /** processBlock over the pieces of a block; with compensated channels, their
         processCompensationBlock beside it. */
     void processPieces (float* const* channels, float* const* compensated, int numSamples);

@@ -13,17 +13,7 @@ MultibandCompressor::MultibandCompressor()
         compressorEngineInit (engine, 44100, maxLookaheadSeconds, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 
-    // -1 is a value no parameter takes, so every default is applied once, in table order.
-    for (int i = 0; i < numParameters; ++i)
-    {
-        parameters[i] = -1.0f;
-        setParameter (i, parameterSpecs[i].normalisedDefault());
-    }
-    for (int band = 0; band < numAmounts; ++band)
-    {
-        amounts[band] = -1.0f;
-        setAmount (band, amountSpecs[band].normalisedDefault());
-    }
+    applyDefaults();
 
     setSampleRate (44100.0f);
 }
@@ -70,16 +60,6 @@ void MultibandCompressor::setSampleRate (float rate)
     for (auto* line : allPassDelays)
         line->setDelay (getLatencySamples());
     reset();
-}
-
-bool MultibandCompressor::process (float* frame, int numChannels)
-{
-    return processFrameAsBlock (frame, numChannels);
-}
-
-bool MultibandCompressor::processCompensation (float* frame, int numChannels)
-{
-    return processCompensationFrameAsBlock (frame, numChannels);
 }
 
 bool MultibandCompressor::processBlock (float* const* channels, int numChannels, int numSamples)
@@ -168,36 +148,12 @@ bool MultibandCompressor::processCompensationBlock (float* const* channels, int 
     return true;
 }
 
-const float* MultibandCompressor::getData (int& numBytes) const
+void MultibandCompressor::applyAmount (int band, float value)
 {
-    numBytes = static_cast<int> (sizeof (float)) * numParameters;
-    return parameters.data();
-}
-
-int MultibandCompressor::getNumAmounts() const
-{
-    return numAmounts;
-}
-
-ParameterSpec MultibandCompressor::getAmountSpec (int index) const
-{
-    return amountSpecs[index];
-}
-
-void MultibandCompressor::setAmount (int band, float value)
-{
-    if (value == amounts[band])
-        return;
-    amounts[band] = value;
     appliedAmounts[band] = value;
     applyThreshold (band);
     applyMakeup (band);
     applyKnee (band);
-}
-
-float MultibandCompressor::getAmount (int band) const
-{
-    return amounts[band];
 }
 
 float MultibandCompressor::readMeter (int band)
@@ -207,23 +163,8 @@ float MultibandCompressor::readMeter (int band)
     return value;
 }
 
-int MultibandCompressor::getNumParameters() const
+void MultibandCompressor::applyParameter (int index, float real)
 {
-    return numParameters;
-}
-
-ParameterSpec MultibandCompressor::getParameterSpec (int index) const
-{
-    return parameterSpecs[index];
-}
-
-void MultibandCompressor::setParameter (int index, float normalised)
-{
-    if (normalised == parameters[index])
-        return;
-    parameters[index] = normalised;
-    const float real = parameterSpecs[index].toReal (normalised);
-
     if (index >= crossover1Index)
     {
         crossoverFrequencies[index - crossover1Index] = real;
@@ -236,11 +177,6 @@ void MultibandCompressor::setParameter (int index, float normalised)
         return;
     }
     applyBandSetting (index / numBandSettings, index % numBandSettings, real);
-}
-
-float MultibandCompressor::getParameter (int index) const
-{
-    return parameters[index];
 }
 
 void MultibandCompressor::setBypassed (bool shouldBeBypassed)

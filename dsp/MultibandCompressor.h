@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CompressorEngine.h"
-#include "DSPModule.h"
+#include "DSPStage.h"
 #include "FourBandCrossover.h"
 
 #include <array>
@@ -10,7 +10,7 @@
     (linked across the two channels), and the bands are summed again. Each band has the single-band
     compressor's eight settings and an amount of its own; with nothing compressed the stage is the
     crossover all-pass delayed by its latency. */
-class MultibandCompressor : public DSPModule
+class MultibandCompressor : public DSPStage<MultibandCompressor, 35, 4>
 {
 public:
     static constexpr int numBands = 4;
@@ -104,36 +104,27 @@ public:
     void setSampleRate (float rate) override;
 
     /** Bands are compressed and metered whether they are heard or not; bypass hears all four. */
-    bool process (float* frame, int numChannels) override;
+    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
 
     /** The band sum of the same crossover, nothing compressed and no delay. */
-    bool processCompensation (float* frame, int numChannels) override;
-
-    bool processBlock (float* const* channels, int numChannels, int numSamples) override;
     bool processCompensationBlock (float* const* channels, int numChannels, int numSamples) override;
 
     /** Stereo: the compensation's all-passes run beside the split. */
     bool processBlockAndCompensation (float* const* channels, float* const* otherChannels, int numChannels, int numSamples) override;
-    const float* getData (int& numBytes) const override;
-
-    int getNumAmounts() const override;
-    ParameterSpec getAmountSpec (int index) const override;
-    void setAmount (int band, float value) override;
-    float getAmount (int band) const override;
-
     /** The band's largest gain-reduction fraction since its last read. */
     float readMeter (int band) override;
-
-    int getNumParameters() const override;
-    ParameterSpec getParameterSpec (int index) const override;
-    void setParameter (int index, float normalised) override;
-    float getParameter (int index) const override;
 
     /** Bypass moves every engine threshold to 144 dB and every makeup to 0; the lookahead delay stays. */
     void setBypassed (bool shouldBeBypassed) override;
 
 private:
     friend struct MultibandCompressorProbe; // lets the tests look at the networks' designs
+    friend DSPStage;
+
+    /** A crossover frequency designs all four networks; a band setting acts on its engine. */
+    void applyParameter (int index, float real);
+    /** A band's amount moves its threshold, makeup and knee. */
+    void applyAmount (int band, float value);
 
     /** processBlock over the pieces of a block; with compensated channels (stereo), their
         processCompensationBlock beside it. */
@@ -167,6 +158,6 @@ public:
 
 private:
     float sampleRate = 0.0f;
-    std::array<float, numParameters> parameters {};
-    std::array<float, numAmounts> amounts {};
 };
+
+static_assert (MultibandCompressor::numParameters == 35 && MultibandCompressor::numAmounts == 4);
