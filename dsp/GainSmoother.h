@@ -34,6 +34,16 @@ struct GainSmoother
         return current;
     }
 
+    /** getNextValue for each of a block's frames in turn. */
+    void getNextValues (float* values, int numValues)
+    {
+        int i = 0;
+        for (; i < numValues && countdown > 0; ++i)
+            values[i] = getNextValue();
+        for (; i < numValues; ++i)
+            values[i] = target;
+    }
+
     /** Ends the ramp at once, at the target. */
     void reset()
     {

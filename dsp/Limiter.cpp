@@ -68,21 +68,23 @@ bool Limiter::processBlock (float* const* channels, int numChannels, int numSamp
         // The limiter reports overshoot, not the engine's reduction.
         compressorEngineProcessBlock (engine, left, stereo ? right : left, right, count, true);
 
-        for (int channel = 0; channel < numChannels; ++channel)
+        // The ceiling step's reductions run frame after frame, the channels side by side; their
+        // powers are taken together.
+        std::array<std::array<float, maxPieceFrames>, 2> decibels {};
+        std::array<std::array<float, maxPieceFrames>, 2> gains {};
+        for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+            for (size_t channel = 0; channel < static_cast<size_t> (numChannels); ++channel)
+            {
+                decibels[channel][i] = ceilingReduction (channels[channel][start + static_cast<int> (i)], reduction[channel]);
+                gains[channel][i] = decibels[channel][i] / 20.0f;
+            }
+        for (size_t channel = 0; channel < static_cast<size_t> (numChannels); ++channel)
         {
             float* const samples = channels[channel] + start;
-            // The ceiling step's reductions run frame after frame; their powers are taken together.
-            std::array<float, maxPieceFrames> decibels;
-            std::array<float, maxPieceFrames> gains;
+            FastMath::pow10Block (gains[channel].data(), gains[channel].data(), count);
             for (size_t i = 0; i < static_cast<size_t> (count); ++i)
-            {
-                decibels[i] = ceilingReduction (samples[i], reduction[static_cast<size_t> (channel)]);
-                gains[i] = decibels[i] / 20.0f;
-            }
-            FastMath::pow10Block (gains.data(), gains.data(), count);
-            for (size_t i = 0; i < static_cast<size_t> (count); ++i)
-                if (decibels[i] != 0.0f)
-                    samples[i] *= gains[i];
+                if (decibels[channel][i] != 0.0f)
+                    samples[i] *= gains[channel][i];
         }
     });
     return true;

@@ -240,30 +240,32 @@ void QMMeasuring::measureLevels (float** channels, int numChannels, int start, i
 {
     float* const interleaved = interleaveBuffer.get();
     const double meanSquareCoefficient = 2.0 * rmsCoefficient;
+    double meanSquareOfChannel[2] { meanSquare[0], meanSquare[1] };
+    float largest[2] { 0.0f, 0.0f };
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    // The channels side by side, so that their running means overlap.
+    for (int i = 0; i < length; ++i)
     {
-        const float* const samples = channels[channel] + start;
-        double meanSquareOfChannel = meanSquare[channel];
-        float largest = 0.0f;
-
-        for (int i = 0; i < length; ++i)
+        for (int channel = 0; channel < numChannels; ++channel)
         {
             // A non-finite sample is an over for the peak and silence for the averages, which it
             // would otherwise poison for good.
-            const float x = samples[i];
+            const float x = channels[channel][start + i];
             const bool finite = std::isfinite (x);
             const float measured = finite ? x : 0.0f;
-            largest = finite ? std::max (largest, std::abs (x)) : std::numeric_limits<float>::infinity();
-            meanSquareOfChannel += (static_cast<double> (measured) * measured - meanSquareOfChannel) * meanSquareCoefficient;
+            largest[channel] = finite ? std::max (largest[channel], std::abs (x)) : std::numeric_limits<float>::infinity();
+            meanSquareOfChannel[channel] += (static_cast<double> (measured) * measured - meanSquareOfChannel[channel]) * meanSquareCoefficient;
             if (interleaved != nullptr)
                 interleaved[i * numChannels + channel] = measured;
         }
+    }
 
-        if (levelOn)
+    if (levelOn)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
         {
-            meanSquare[channel] = meanSquareOfChannel;
-            blockPeak[channel] = std::max (blockPeak[channel], static_cast<double> (largest));
+            meanSquare[channel] = meanSquareOfChannel[channel];
+            blockPeak[channel] = std::max (blockPeak[channel], static_cast<double> (largest[channel]));
         }
     }
 }

@@ -223,12 +223,9 @@ void MasteringAudioProcessor::runPiece (const std::array<float*, maxChannels>& c
                                         bool hostBypassed, bool solo, float& peakSquared)
 {
     const auto frames = static_cast<size_t> (numFrames);
-    for (size_t i = 0; i < frames; ++i)
-    {
-        addGains[i] = addGainSmoother.getNextValue();
-        inputGains[i] = inputSmoother.getNextValue();
-        outputGains[i] = outputSmoother.getNextValue();
-    }
+    addGainSmoother.getNextValues (addGains.data(), numFrames);
+    inputSmoother.getNextValues (inputGains.data(), numFrames);
+    outputSmoother.getNextValues (outputGains.data(), numFrames);
 
     std::array<float*, maxChannels> main {};
     std::array<float*, maxChannels> add {};
