@@ -29,8 +29,8 @@ namespace FastMath
         [[gnu::always_inline]] inline Quad fromBits (QuadBits b, Quad) { return reinterpret_cast<Quad> (b); }
 
         /** 2^t for t from -150 to 128 (what a float result needs): 2^n for the nearest integer
-            n, times 2^f (|f| <= 0.5) by its Taylor series to the 9th term, relative error below
-            3e-10 (a two-hundredth of a float's rounding). */
+            n, times 2^f (|f| <= 0.5) by its Taylor series to the 8th term, relative error below
+            6e-9 (a tenth of a float's rounding). */
         template <typename V>
         [[gnu::always_inline]] inline V exp2 (V t)
         {
@@ -38,8 +38,7 @@ namespace FastMath
             const V shifted = t + shift;
             const V n = shifted - shift;
             const V x = (t - n) * 0.6931471805599453; // f ln 2
-            V p = splat<V> (1.0 / 40320.0);
-            p = p * x + 1.0 / 5040.0;
+            V p = splat<V> (1.0 / 5040.0);
             p = p * x + 1.0 / 720.0;
             p = p * x + 1.0 / 120.0;
             p = p * x + 1.0 / 24.0;
@@ -50,15 +49,14 @@ namespace FastMath
             return fromBits (bitsOf (p) + (bitsOf (shifted) << 52), p);
         }
 
-        /** ln of m in [sqrt 1/2, sqrt 2] by the series of s = (m - 1) / (m + 1), to s^15. */
+        /** ln of m in [sqrt 1/2, sqrt 2] by the series of s = (m - 1) / (m + 1), to s^11
+            (relative error below 1e-10). */
         template <typename V>
         [[gnu::always_inline]] inline V logOfMantissa (V m)
         {
             const V s = (m - 1.0) / (m + 1.0);
             const V s2 = s * s;
-            V p = splat<V> (1.0 / 15.0);
-            p = p * s2 + 1.0 / 13.0;
-            p = p * s2 + 1.0 / 11.0;
+            V p = splat<V> (1.0 / 11.0);
             p = p * s2 + 1.0 / 9.0;
             p = p * s2 + 1.0 / 7.0;
             p = p * s2 + 1.0 / 5.0;
