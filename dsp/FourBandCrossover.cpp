@@ -4,7 +4,6 @@
 #include "InstructionSet.h"
 
 #include <algorithm>
-#include <optional>
 
 void FourBandCrossover::setFrequencies (float f1, float f2, float f3)
 {
@@ -326,16 +325,17 @@ namespace
     {
         using BandBlocks = FourBandCrossover::BandBlocks;
         auto lanes = SplitLanes::of (first, second);
-        std::optional<SplitLanes> compensationLanes;
+        std::array<PairLanes, 3> compensationSums {};
         if (compensation != nullptr)
-            compensationLanes = SplitLanes::of (compensation->first, compensation->second);
+            for (size_t i = 0; i < 3; ++i)
+                compensationSums[i] = bandSumAllPassOf (compensation->first, compensation->second, i);
         SplitScratch scratch;
         for (int start = 0; start < numSamples; start += FourBandCrossover::maxBlockFrames)
         {
             const int count = std::min (FourBandCrossover::maxBlockFrames, numSamples - start);
             const auto from = [start] (const BandBlocks& bands) { return BandBlocks { bands[0] + start, bands[1] + start, bands[2] + start, bands[3] + start }; };
             const auto at = [start] (float* samples) { return samples != nullptr ? samples + start : nullptr; };
-            auto* sums = compensationLanes ? &compensationLanes->sums : nullptr;
+            auto* sums = compensation != nullptr ? &compensationSums : nullptr;
             float* const compensated1 = compensation != nullptr ? compensation->samples1 + start : nullptr;
             float* const compensated2 = compensation != nullptr ? compensation->samples2 + start : nullptr;
             if (InstructionSet::hasAvx2())
@@ -346,9 +346,9 @@ namespace
                                  sums, compensated1, compensated2);
         }
         lanes.storeTo (first, second);
-        if (compensationLanes)
+        if (compensation != nullptr)
             for (size_t i = 0; i < 3; ++i)
-                BiquadLanes::storeAllPass (compensationLanes->sums[i], compensation->first.bandSumMemory[i], compensation->second.bandSumMemory[i]);
+                BiquadLanes::storeAllPass (compensationSums[i], compensation->first.bandSumMemory[i], compensation->second.bandSumMemory[i]);
     }
 }
 
