@@ -1,3 +1,4 @@
+#include "InstructionSet.h"
 #include "ReferenceRenders.h"
 
 #include <gtest/gtest.h>
@@ -76,3 +77,21 @@ INSTANTIATE_TEST_SUITE_P (Cases, ReferenceRenderTest, testing::Range (size_t { 0
                                   name += std::isalnum (static_cast<unsigned char> (ch)) ? ch : '_';
                               return name;
                           });
+
+// The shipped plug-in runs SSE2 code where a processor has no AVX2; both render alike.
+TEST (ReferenceRender, Sse2AndTheWidestInstructionsRenderTheChainAlikeBitForBit)
+{
+    for (const size_t index : { size_t { 1 }, size_t { 2 }, size_t { 7 } })
+    {
+        const auto& c = reference_renders::cases()[index];
+        SCOPED_TRACE (std::string (c.name));
+        const auto widest = reference_renders::render (c, changingBlockSizes());
+        const auto sse2 = [&c] {
+            const InstructionSet::Sse2Only restriction;
+            return reference_renders::render (c, changingBlockSizes());
+        }();
+        for (int ch = 0; ch < c.numChannels; ++ch)
+            for (int i = 0; i < widest.getNumSamples(); ++i)
+                ASSERT_EQ (sse2.getSample (ch, i), widest.getSample (ch, i)) << "frame " << i << ", channel " << ch;
+    }
+}
