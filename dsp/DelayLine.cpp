@@ -68,7 +68,16 @@ void DelayLine::process (const float* input, float* output, int numSamples)
         }
     };
     copyAround (nullptr, writeIndex, input, numSamples, true);
-    copyAround (output, readIndex, nullptr, numSamples, false);
+    if (delay == 0)
+    {
+        // Each sample comes out as it goes in.
+        if (output != input)
+            copy (output, input, numSamples);
+    }
+    else
+    {
+        copyAround (output, readIndex, nullptr, numSamples, false);
+    }
     writeIndex = (writeIndex + numSamples) % size;
     readIndex = (readIndex + numSamples) % size;
 }
