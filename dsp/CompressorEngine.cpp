@@ -206,24 +206,6 @@ CompressorDetection compressorEngineDetect (CompressorDetector& detector, float 
     return { FastMath::pow10 ((detector.makeupDb - reductionDb) / 20.0f), reductionDb };
 }
 
-CompressorFrame compressorEngineRunFrame (CompressorEngine* engine, float left, float right, bool autorelease)
-{
-    const float delayedLeft = engine->leftDelay->process (left);
-    const float delayedRight = engine->rightDelay->process (right);
-    const float level = engine->detectorDelay->process ((std::fabs (left) + std::fabs (right)) * 0.5f);
-
-    const auto detection = compressorEngineDetect (engine->detector, level);
-    // Without makeup the gain is already the fraction the reduction leaves.
-    const float remaining = engine->detector.makeupDb == 0.0f ? detection.gain
-                          : detection.reductionDb == 0.0f     ? 1.0f
-                                                              : FastMath::pow10 (-detection.reductionDb / 20.0f);
-
-    // The new release applies from the next frame; once set, repeating it would change nothing.
-    if (autorelease && engine->detector.envelope.releaseSeconds != CompressorEngine::autoReleaseSeconds)
-        compressorEngineSetRelease (engine, CompressorEngine::autoReleaseSeconds);
-
-    return { delayedLeft, delayedRight, detection.gain, 1.0f - remaining };
-}
 
 void compressorEngineProcessFrame (CompressorEngine* engine, float& left, float& right, bool autorelease, float& meter)
 {
@@ -261,12 +243,16 @@ namespace
         auto& envelope = engine->detector.envelope;
         const float attack = envelope.attackCoef;
         const float release = envelope.releaseCoef;
+        // 1 - coef of either coefficient, taken before the loop: the same values, off the chain
+        // from one frame's state to the next.
+        const float keptOnAttack = 1.0f - attack;
+        const float keptOnRelease = 1.0f - release;
         float state = envelope.state;
         for (auto i = static_cast<size_t> (first); i < static_cast<size_t> (numFrames); ++i)
         {
             const float squared = block.gainChanges[i] * block.gainChanges[i];
-            const float coef = squared > state ? attack : release;
-            state = (1.0f - coef) * state + coef * squared;
+            const bool attacking = squared > state;
+            state = (attacking ? keptOnAttack : keptOnRelease) * state + (attacking ? attack : release) * squared;
             block.reductions[i] = std::sqrt (state);
         }
         envelope.state = state;
@@ -304,6 +290,13 @@ float compressorEngineRunBlock (CompressorEngine* engine, const float* left, con
     return gainsBlock (engine, numFrames);
 }
 
+CompressorFrame compressorEngineRunFrame (CompressorEngine* engine, float left, float right, bool autorelease)
+{
+    const float meter = compressorEngineRunBlock (engine, &left, &right, 1, autorelease);
+    const auto& block = engine->block;
+    return { block.delayedLeft[0], block.delayedRight[0], block.gains[0], meter };
+}
+
 void compressorEngineRunBlocks (const std::array<CompressorEngine*, 4>& engines, const std::array<const float*, 4>& lefts,
                                 const std::array<const float*, 4>& rights, int numFrames, const std::array<bool, 4>& autorelease,
                                 std::array<float, 4>& meters)
@@ -326,6 +319,8 @@ void compressorEngineRunBlocks (const std::array<CompressorEngine*, 4>& engines,
     const __m128 attack = lanes ([] (const CompressorEngine& e) { return e.detector.envelope.attackCoef; });
     const __m128 release = lanes ([] (const CompressorEngine& e) { return e.detector.envelope.releaseCoef; });
     const __m128 one = _mm_set1_ps (1.0f);
+    const __m128 keptOnAttack = _mm_sub_ps (one, attack);
+    const __m128 keptOnRelease = _mm_sub_ps (one, release);
     __m128 state = lanes ([] (const CompressorEngine& e) { return e.detector.envelope.state; });
     for (auto i = size_t { 1 }; i < static_cast<size_t> (numFrames); ++i)
     {
@@ -333,7 +328,8 @@ void compressorEngineRunBlocks (const std::array<CompressorEngine*, 4>& engines,
         const __m128 squared = _mm_mul_ps (gainChange, gainChange);
         const __m128 attacking = _mm_cmpgt_ps (squared, state);
         const __m128 coef = _mm_or_ps (_mm_and_ps (attacking, attack), _mm_andnot_ps (attacking, release));
-        state = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, coef), state), _mm_mul_ps (coef, squared));
+        const __m128 kept = _mm_or_ps (_mm_and_ps (attacking, keptOnAttack), _mm_andnot_ps (attacking, keptOnRelease));
+        state = _mm_add_ps (_mm_mul_ps (kept, state), _mm_mul_ps (coef, squared));
         alignas (16) float reductions[4];
         _mm_store_ps (reductions, _mm_sqrt_ps (state));
         for (size_t e = 0; e < 4; ++e)

@@ -113,7 +113,7 @@ struct CompressorFrame
     float meter; // the fraction of the level the reduction removes
 };
 
-/** Runs one frame: the delayed samples, and the gain to apply to them. */
+/** Runs one frame (a block of one): the delayed samples, and the gain to apply to them. */
 CompressorFrame compressorEngineRunFrame (CompressorEngine* engine, float left, float right, bool autorelease);
 
 /** Processes one frame in place; meter becomes the fraction of the level the reduction removes. */
