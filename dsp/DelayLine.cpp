@@ -78,6 +78,7 @@ void DelayLine::process (const float* input, float* output, int numSamples)
     {
         copyAround (output, readIndex, nullptr, numSamples, false);
     }
-    writeIndex = (writeIndex + numSamples) % size;
-    readIndex = (readIndex + numSamples) % size;
+    const auto advance = [this, numSamples] (int index) { return index + numSamples < size ? index + numSamples : index + numSamples - size; };
+    writeIndex = advance (writeIndex);
+    readIndex = advance (readIndex);
 }

@@ -75,37 +75,66 @@ namespace
     using PairLanes = BiquadLanes::Biquads<Pair>;
     using QuadLanes = BiquadLanes::Biquads<Quad>;
 
-    /** A Linkwitz-Riley half of each of two crossovers. */
-    struct HalfPair
+    /** Four low-pass or high-pass biquads in the lanes of a quad, and their memories back. */
+    QuadLanes quadOf (const ButterworthBiquad& a, const ButterworthBiquad& b, const ButterworthBiquad& c, const ButterworthBiquad& d)
     {
-        PairLanes first, second;
+        return { Quad { a.a1, b.a1, c.a1, d.a1 }, Quad { a.a2, b.a2, c.a2, d.a2 }, Quad { a.k, b.k, c.k, d.k }, Quad { 1.0, 1.0, 1.0, 1.0 },
+                 Quad { a.b0, b.b0, c.b0, d.b0 }, Quad { a.w1, b.w1, c.w1, d.w1 }, Quad { a.w2, b.w2, c.w2, d.w2 } };
+    }
 
-        static HalfPair of (const std::array<ButterworthBiquad, 2>& left, const std::array<ButterworthBiquad, 2>& right)
+    void storeQuad (const QuadLanes& q, ButterworthBiquad& a, ButterworthBiquad& b, ButterworthBiquad& c, ButterworthBiquad& d)
+    {
+        ButterworthBiquad* const biquads[4] = { &a, &b, &c, &d };
+        for (int lane = 0; lane < 4; ++lane)
         {
-            return { BiquadLanes::load (left[0], right[0]), BiquadLanes::load (left[1], right[1]) };
+            biquads[lane]->w = biquads[lane]->w1 = q.w1[lane];
+            biquads[lane]->w2 = q.w2[lane];
         }
+    }
 
-        void storeTo (std::array<ButterworthBiquad, 2>& left, std::array<ButterworthBiquad, 2>& right) const
-        {
-            BiquadLanes::store (first, left[0], right[0]);
-            BiquadLanes::store (second, left[1], right[1]);
-        }
+    /** Four all-passes, each with a designed biquad's poles and a memory of its own, in a quad. */
+    struct AllPassOf
+    {
+        const ButterworthBiquad& poles;
+        AllPassMemory& memory;
     };
 
-    /** Two halves of each crossover that take the same input, side by side in one quad. */
+    QuadLanes allPassQuadOf (const AllPassOf& a, const AllPassOf& b, const AllPassOf& c, const AllPassOf& d)
+    {
+        const auto lanes = [&] (auto value) { return Quad { value (a), value (b), value (c), value (d) }; };
+        return { lanes ([] (const AllPassOf& f) { return f.poles.a1; }), lanes ([] (const AllPassOf& f) { return f.poles.a2; }),
+                 lanes ([] (const AllPassOf& f) { return -f.poles.a1; }), lanes ([] (const AllPassOf& f) { return -f.poles.a2; }),
+                 Quad { 1.0, 1.0, 1.0, 1.0 }, lanes ([] (const AllPassOf& f) { return f.memory.w1; }),
+                 lanes ([] (const AllPassOf& f) { return f.memory.w2; }) };
+    }
+
+    void storeAllPassQuad (const QuadLanes& q, const AllPassOf& a, const AllPassOf& b, const AllPassOf& c, const AllPassOf& d)
+    {
+        const AllPassOf* const allPasses[4] = { &a, &b, &c, &d };
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            allPasses[lane]->memory.w1 = q.w1[lane];
+            allPasses[lane]->memory.w2 = q.w2[lane];
+        }
+    }
+
+    /** Two halves of each crossover that take the same input, side by side in one quad: the
+        low-pass half of a section and the high-pass half of another. */
     struct HalfQuad
     {
         QuadLanes first, second;
 
-        static HalfQuad of (const HalfPair& a, const HalfPair& b)
+        static HalfQuad of (const LinkwitzRileySection& low1, const LinkwitzRileySection& low2,
+                            const LinkwitzRileySection& high1, const LinkwitzRileySection& high2)
         {
-            return { BiquadLanes::quad (a.first, b.first), BiquadLanes::quad (a.second, b.second) };
+            return { quadOf (low1.lowBiquads[0], low2.lowBiquads[0], high1.highBiquads[0], high2.highBiquads[0]),
+                     quadOf (low1.lowBiquads[1], low2.lowBiquads[1], high1.highBiquads[1], high2.highBiquads[1]) };
         }
 
-        void splitInto (HalfPair& a, HalfPair& b) const
+        void storeTo (LinkwitzRileySection& low1, LinkwitzRileySection& low2, LinkwitzRileySection& high1, LinkwitzRileySection& high2) const
         {
-            BiquadLanes::split (first, a.first, b.first);
-            BiquadLanes::split (second, a.second, b.second);
+            storeQuad (first, low1.lowBiquads[0], low2.lowBiquads[0], high1.highBiquads[0], high2.highBiquads[0]);
+            storeQuad (second, low1.lowBiquads[1], low2.lowBiquads[1], high1.highBiquads[1], high2.highBiquads[1]);
         }
 
         [[gnu::always_inline]] FloatQuad run (FloatQuad x)
@@ -114,50 +143,51 @@ namespace
         }
     };
 
-    PairLanes allPassOf (const LinkwitzRileySection& left, const LinkwitzRileySection& right)
-    {
-        return BiquadLanes::loadAllPass (left.lowBiquads[0], left.allPassMemory, right.lowBiquads[0], right.allPassMemory);
-    }
-
     PairLanes bandSumAllPassOf (const FourBandCrossover& left, const FourBandCrossover& right, size_t i)
     {
         return BiquadLanes::loadAllPass (left.sections[i].lowBiquads[0], left.bandSumMemory[i],
                                          right.sections[i].lowBiquads[0], right.bandSumMemory[i]);
     }
 
-    /** Every filter of both crossovers, with the lanes in which splitBlock runs them. */
+    /** Every filter of both crossovers, in the lanes in which splitBlock runs them. */
     struct SplitLanes
     {
-        HalfPair lowF1, highF1, lowF2, highF2, lowF3, highF3;
-        PairLanes lowBandAtF2, lowBandAtF3, lowMidBandAtF3;
-        std::array<PairLanes, 3> sums;
+        HalfQuad f1, f2, f3;                          // low-pass and high-pass halves at f1, f2, f3
+        QuadLanes allPassesAtF2;                      // band 1's all-pass at f2, the sum's
+        QuadLanes allPassesAtF3;                      // band 1's and band 2's all-passes at f3
+        PairLanes firstSum, lastSum;                  // the sum's all-passes at f1 and f3
 
-        static SplitLanes of (const FourBandCrossover& first, const FourBandCrossover& second)
-        {
-            const auto& a = first.sections;
-            const auto& b = second.sections;
-            return { HalfPair::of (a[0].lowBiquads, b[0].lowBiquads), HalfPair::of (a[3].highBiquads, b[3].highBiquads),
-                     HalfPair::of (a[4].lowBiquads, b[4].lowBiquads), HalfPair::of (a[6].highBiquads, b[6].highBiquads),
-                     HalfPair::of (a[7].lowBiquads, b[7].lowBiquads), HalfPair::of (a[8].highBiquads, b[8].highBiquads),
-                     allPassOf (a[1], b[1]), allPassOf (a[2], b[2]), allPassOf (a[5], b[5]),
-                     { bandSumAllPassOf (first, second, 0), bandSumAllPassOf (first, second, 1), bandSumAllPassOf (first, second, 2) } };
-        }
-
-        void storeTo (FourBandCrossover& first, FourBandCrossover& second) const
+        static SplitLanes of (FourBandCrossover& first, FourBandCrossover& second)
         {
             auto& a = first.sections;
             auto& b = second.sections;
-            lowF1.storeTo (a[0].lowBiquads, b[0].lowBiquads);
-            highF1.storeTo (a[3].highBiquads, b[3].highBiquads);
-            lowF2.storeTo (a[4].lowBiquads, b[4].lowBiquads);
-            highF2.storeTo (a[6].highBiquads, b[6].highBiquads);
-            lowF3.storeTo (a[7].lowBiquads, b[7].lowBiquads);
-            highF3.storeTo (a[8].highBiquads, b[8].highBiquads);
-            BiquadLanes::storeAllPass (lowBandAtF2, a[1].allPassMemory, b[1].allPassMemory);
-            BiquadLanes::storeAllPass (lowBandAtF3, a[2].allPassMemory, b[2].allPassMemory);
-            BiquadLanes::storeAllPass (lowMidBandAtF3, a[5].allPassMemory, b[5].allPassMemory);
-            for (size_t i = 0; i < 3; ++i)
-                BiquadLanes::storeAllPass (sums[i], first.bandSumMemory[i], second.bandSumMemory[i]);
+            return { HalfQuad::of (a[0], b[0], a[3], b[3]), HalfQuad::of (a[4], b[4], a[6], b[6]), HalfQuad::of (a[7], b[7], a[8], b[8]),
+                     allPassQuadOf ({ a[1].lowBiquads[0], a[1].allPassMemory }, { b[1].lowBiquads[0], b[1].allPassMemory },
+                                    { a[1].lowBiquads[0], first.bandSumMemory[1] }, { b[1].lowBiquads[0], second.bandSumMemory[1] }),
+                     allPassQuadOf ({ a[2].lowBiquads[0], a[2].allPassMemory }, { b[2].lowBiquads[0], b[2].allPassMemory },
+                                    { a[5].lowBiquads[0], a[5].allPassMemory }, { b[5].lowBiquads[0], b[5].allPassMemory }),
+                     bandSumAllPassOf (first, second, 0), bandSumAllPassOf (first, second, 2) };
+        }
+
+        /** The memories back; the sum's only when the split ran it (otherwise its lanes ran on zeros). */
+        void storeTo (FourBandCrossover& first, FourBandCrossover& second, bool summed) const
+        {
+            auto& a = first.sections;
+            auto& b = second.sections;
+            f1.storeTo (a[0], b[0], a[3], b[3]);
+            f2.storeTo (a[4], b[4], a[6], b[6]);
+            f3.storeTo (a[7], b[7], a[8], b[8]);
+            AllPassMemory unsummed1, unsummed2;
+            storeAllPassQuad (allPassesAtF2, { a[1].lowBiquads[0], a[1].allPassMemory }, { b[1].lowBiquads[0], b[1].allPassMemory },
+                              { a[1].lowBiquads[0], summed ? first.bandSumMemory[1] : unsummed1 },
+                              { b[1].lowBiquads[0], summed ? second.bandSumMemory[1] : unsummed2 });
+            storeAllPassQuad (allPassesAtF3, { a[2].lowBiquads[0], a[2].allPassMemory }, { b[2].lowBiquads[0], b[2].allPassMemory },
+                              { a[5].lowBiquads[0], a[5].allPassMemory }, { b[5].lowBiquads[0], b[5].allPassMemory });
+            if (summed)
+            {
+                BiquadLanes::storeAllPass (firstSum, first.bandSumMemory[0], second.bandSumMemory[0]);
+                BiquadLanes::storeAllPass (lastSum, first.bandSumMemory[2], second.bandSumMemory[2]);
+            }
         }
     };
 
@@ -193,11 +223,11 @@ namespace
         auto& lowMidAndAboveF2 = scratch.lowMidAndAboveF2; // [low-mid left, right, above f2 left, right]
         auto& lowAndSum = scratch.lowAndSum;               // [low left, right, sum left, right]
 
-        auto f1 = HalfQuad::of (lanes.lowF1, lanes.highF1);
-        auto f2 = HalfQuad::of (lanes.lowF2, lanes.highF2);
-        auto f3 = HalfQuad::of (lanes.lowF3, lanes.highF3);
-        auto allPassesAtF2 = BiquadLanes::quad (lanes.lowBandAtF2, lanes.sums[1]);
-        auto allPassesAtF3 = BiquadLanes::quad (lanes.lowBandAtF3, lanes.lowMidBandAtF3);
+        auto& f1 = lanes.f1;
+        auto& f2 = lanes.f2;
+        auto& f3 = lanes.f3;
+        auto& allPassesAtF2 = lanes.allPassesAtF2;
+        auto& allPassesAtF3 = lanes.allPassesAtF3;
         auto& aboveF2Halves = belowAndAboveF1; // free again once steps 3 and 4 are done
 
         // The six steps of a frame, one biquad deep each.
@@ -205,7 +235,7 @@ namespace
         const auto step1 = [&] (size_t i) {
             const FloatQuad x { input1[i], input2[i], input1[i], input2[i] };
             belowAndAboveF1[i] = BiquadLanes::step (f1.first, x);
-            lowAndSum[i] = summed ? highLanesOf (BiquadLanes::allPassStep (lanes.sums[0], BiquadLanes::guard (asPair (x, 0))))
+            lowAndSum[i] = summed ? highLanesOf (BiquadLanes::allPassStep (lanes.firstSum, BiquadLanes::guard (asPair (x, 0))))
                                   : FloatQuad {};
         };
         // 2: their second biquads, below and above f1.
@@ -236,7 +266,7 @@ namespace
             bands2[1][i] = low[3];
             if (summed)
             {
-                const Pair sum = BiquadLanes::allPassStep (lanes.sums[2], BiquadLanes::guard (asPair (lowSum, 2)));
+                const Pair sum = BiquadLanes::allPassStep (lanes.lastSum, BiquadLanes::guard (asPair (lowSum, 2)));
                 sum1[i] = static_cast<float> (sum[0]);
                 sum2[i] = static_cast<float> (sum[1]);
             }
@@ -270,13 +300,6 @@ namespace
             pass (step5, step6);
         }
 
-        f1.splitInto (lanes.lowF1, lanes.highF1);
-        f2.splitInto (lanes.lowF2, lanes.highF2);
-        f3.splitInto (lanes.lowF3, lanes.highF3);
-        // Without a sum its lanes ran on zeros, which its memory does not keep.
-        PairLanes unsummed = lanes.sums[1];
-        BiquadLanes::split (allPassesAtF2, lanes.lowBandAtF2, summed ? lanes.sums[1] : unsummed);
-        BiquadLanes::split (allPassesAtF3, lanes.lowBandAtF3, lanes.lowMidBandAtF3);
     }
 
     void splitPassesSse2 (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2, int numSamples,
@@ -345,7 +368,7 @@ namespace
                 splitPassesSse2 (lanes, scratch, input1 + start, input2 + start, count, from (bands1), from (bands2), at (sum1), at (sum2),
                                  sums, compensated1, compensated2);
         }
-        lanes.storeTo (first, second);
+        lanes.storeTo (first, second, sum1 != nullptr);
         if (compensation != nullptr)
             for (size_t i = 0; i < 3; ++i)
                 BiquadLanes::storeAllPass (compensationSums[i], compensation->first.bandSumMemory[i], compensation->second.bandSumMemory[i]);
@@ -374,11 +397,13 @@ void FourBandCrossover::bandSumBlock (FourBandCrossover& first, FourBandCrossove
         return;
     }
 
-    auto lanes = SplitLanes::of (first, *second);
-    if (InstructionSet::hasAvx2())
-        bandSumAvx2 (lanes.sums, samples1, samples2, numSamples);
-    else
-        bandSumSse2 (lanes.sums, samples1, samples2, numSamples);
+    std::array<PairLanes, 3> sums;
     for (size_t i = 0; i < 3; ++i)
-        BiquadLanes::storeAllPass (lanes.sums[i], first.bandSumMemory[i], second->bandSumMemory[i]);
+        sums[i] = bandSumAllPassOf (first, *second, i);
+    if (InstructionSet::hasAvx2())
+        bandSumAvx2 (sums, samples1, samples2, numSamples);
+    else
+        bandSumSse2 (sums, samples1, samples2, numSamples);
+    for (size_t i = 0; i < 3; ++i)
+        BiquadLanes::storeAllPass (sums[i], first.bandSumMemory[i], second->bandSumMemory[i]);
 }
