@@ -209,10 +209,12 @@ namespace
                                                    const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2,
                                                    std::array<PairLanes, 3>* compensation, float* compensated1, float* compensated2)
     {
+        auto compensationSums = compensation != nullptr ? *compensation : std::array<PairLanes, 3> {};
         // A compensation block's all-passes run in the passes of a single step, one each.
+        const bool compensating = compensation != nullptr;
         const auto compensate = [&] (size_t k, int i) {
-            if (compensation != nullptr)
-                BiquadLanes::store (BiquadLanes::allPassStep ((*compensation)[k], BiquadLanes::guard (BiquadLanes::load (compensated1, compensated2, i))),
+            if (compensating)
+                BiquadLanes::store (BiquadLanes::allPassStep (compensationSums[k], BiquadLanes::guard (BiquadLanes::load (compensated1, compensated2, i))),
                                     compensated1, compensated2, i);
         };
 
@@ -223,11 +225,14 @@ namespace
         auto& lowMidAndAboveF2 = scratch.lowMidAndAboveF2; // [low-mid left, right, above f2 left, right]
         auto& lowAndSum = scratch.lowAndSum;               // [low left, right, sum left, right]
 
-        auto& f1 = lanes.f1;
-        auto& f2 = lanes.f2;
-        auto& f3 = lanes.f3;
-        auto& allPassesAtF2 = lanes.allPassesAtF2;
-        auto& allPassesAtF3 = lanes.allPassesAtF3;
+        // Local copies, which the compiler can keep in registers: the blocks may alias nothing of them.
+        auto f1 = lanes.f1;
+        auto f2 = lanes.f2;
+        auto f3 = lanes.f3;
+        auto allPassesAtF2 = lanes.allPassesAtF2;
+        auto allPassesAtF3 = lanes.allPassesAtF3;
+        auto firstSum = lanes.firstSum;
+        auto lastSum = lanes.lastSum;
         auto& aboveF2Halves = belowAndAboveF1; // free again once steps 3 and 4 are done
 
         // The six steps of a frame, one biquad deep each.
@@ -235,7 +240,7 @@ namespace
         const auto step1 = [&] (size_t i) {
             const FloatQuad x { input1[i], input2[i], input1[i], input2[i] };
             belowAndAboveF1[i] = BiquadLanes::step (f1.first, x);
-            lowAndSum[i] = summed ? highLanesOf (BiquadLanes::allPassStep (lanes.firstSum, BiquadLanes::guard (asPair (x, 0))))
+            lowAndSum[i] = summed ? highLanesOf (BiquadLanes::allPassStep (firstSum, BiquadLanes::guard (asPair (x, 0))))
                                   : FloatQuad {};
         };
         // 2: their second biquads, below and above f1.
@@ -266,7 +271,7 @@ namespace
             bands2[1][i] = low[3];
             if (summed)
             {
-                const Pair sum = BiquadLanes::allPassStep (lanes.lastSum, BiquadLanes::guard (asPair (lowSum, 2)));
+                const Pair sum = BiquadLanes::allPassStep (lastSum, BiquadLanes::guard (asPair (lowSum, 2)));
                 sum1[i] = static_cast<float> (sum[0]);
                 sum2[i] = static_cast<float> (sum[1]);
             }
@@ -299,6 +304,16 @@ namespace
             pass (step3, step4);
             pass (step5, step6);
         }
+
+        lanes.f1 = f1;
+        lanes.f2 = f2;
+        lanes.f3 = f3;
+        lanes.allPassesAtF2 = allPassesAtF2;
+        lanes.allPassesAtF3 = allPassesAtF3;
+        lanes.firstSum = firstSum;
+        lanes.lastSum = lastSum;
+        if (compensating)
+            *compensation = compensationSums;
 
     }
 
