@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace editor_test
 {
@@ -79,31 +80,44 @@ namespace editor_test
 
     /** Counts the repaints a component asks for, while it lives. It makes the component visible,
         since an invisible one asks for none; painting is unchanged. */
-    class RepaintCounter : private juce::CachedComponentImage
+    class RepaintCounter
     {
     public:
         explicit RepaintCounter (juce::Component& componentToWatch)
-            : component (componentToWatch)
+            : component (&componentToWatch)
         {
-            component.setVisible (true);
-            component.setCachedComponentImage (this);
+            componentToWatch.setVisible (true);
+            // The component owns its cached image, and deletes it when it goes first.
+            componentToWatch.setCachedComponentImage (new Spy (componentToWatch, repaints));
+            *repaints = 0; // attaching counts as one
         }
 
-        ~RepaintCounter() override
+        ~RepaintCounter()
         {
-            component.setCachedComponentImage (nullptr);
+            if (component != nullptr)
+                component->setCachedComponentImage (nullptr);
         }
 
-        int count() const { return repaints; }
+        RepaintCounter (const RepaintCounter&) = delete;
+        RepaintCounter& operator= (const RepaintCounter&) = delete;
+
+        int count() const { return *repaints; }
 
     private:
-        void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
-        bool invalidateAll() override { ++repaints; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return true; }
-        void releaseResources() override {}
+        struct Spy : juce::CachedComponentImage
+        {
+            Spy (juce::Component& c, std::shared_ptr<int> counter) : owner (c), repaintCount (std::move (counter)) {}
+            void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+            bool invalidateAll() override { ++*repaintCount; return true; }
+            bool invalidate (const juce::Rectangle<int>&) override { ++*repaintCount; return true; }
+            void releaseResources() override {}
 
-        juce::Component& component;
-        int repaints = 0;
+            juce::Component& owner;
+            std::shared_ptr<int> repaintCount;
+        };
+
+        juce::Component::SafePointer<juce::Component> component;
+        std::shared_ptr<int> repaints = std::make_shared<int> (0);
     };
 
     /** Sends synthetic mouse events to components, as the window system's dispatch would: each is
