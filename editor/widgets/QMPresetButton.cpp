@@ -1,9 +1,9 @@
 #include "QMPresetButton.h"
 
-#include "ImageLoading.h"
+#include "WidgetImages.h"
 #include "SharedFonts.h"
 
-#include <BinaryData.h>
+#include "BinaryData.h"
 
 QMPresetButton::QMPresetButton()
     : background (juce::ImageCache::getFromMemory (BinaryData::grad_horiz_png, BinaryData::grad_horiz_pngSize)),
