@@ -40,14 +40,37 @@ namespace
     const juce::Colour addPathLineColour = juce::Colour::fromFloatRGBA (0.5f, 1.0f, 0.5f, 0.18f);
     const juce::Colour mainPathLineColour = juce::Colour::fromFloatRGBA (1.0f, 0.5f, 0.7f, 0.2f);
 
+    juce::String toString (std::string_view text)
+    {
+        return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+    }
+
     std::vector<juce::String> stagePresetNames (int stage)
     {
         std::vector<juce::String> names;
         const auto s = static_cast<size_t> (stage);
         for (int i = 0; i < StagePresets::stagePresetCounts[s]; ++i)
+            names.push_back (toString (StagePresets::stagePresetDisplayNames[s][static_cast<size_t> (i)]));
+        return names;
+    }
+
+    std::vector<juce::String> globalPresetCategoryNames()
+    {
+        std::vector<juce::String> names;
+        for (const auto name : GlobalPresets::globalPresetCategories)
+            names.push_back (toString (name));
+        return names;
+    }
+
+    /** Per category, the names the browser shows. */
+    std::vector<std::vector<juce::String>> globalPresetNames()
+    {
+        std::vector<std::vector<juce::String>> names;
+        for (size_t c = 0; c < GlobalPresets::globalPresetCategories.size(); ++c)
         {
-            const auto name = StagePresets::stagePresetDisplayNames[s][static_cast<size_t> (i)];
-            names.emplace_back (juce::String::fromUTF8 (name.data(), static_cast<int> (name.size())));
+            auto& category = names.emplace_back();
+            for (int i = 0; i < GlobalPresets::globalPresetCounts[c]; ++i)
+                category.push_back (toString (GlobalPresets::globalPresetDisplayNames[c][static_cast<size_t> (i)]));
         }
         return names;
     }
@@ -73,7 +96,12 @@ MasteringAudioProcessorEditor::MasteringAudioProcessorEditor (MasteringAudioProc
     // first one of the module keeps it.
     SharedFonts::acquireRobotoLight();
 
-    meterView.setup (this, &masteringProcessor->getMeasuring(), masteringProcessor->getTotalNumInputChannels());
+    meterView.delegate = this;
+    meterView.getter = &masteringProcessor->getMeasuring();
+    meterView.setNumChannels (masteringProcessor->getTotalNumInputChannels());
+    meterView.peakMax[0] = meterView.peakMax[1] = -60.0;
+    meterView.shortTermMax = -60.0;
+    meterView.pressedZone = 0;
     meterView.tick();
     addAndMakeVisible (meterView);
 
@@ -96,7 +124,7 @@ MasteringAudioProcessorEditor::MasteringAudioProcessorEditor (MasteringAudioProc
         popup.getButton().setDelegate (this);
     }
 
-    globalPresetBrowser.setup (GlobalPresetCatalogue::categoryNames(), GlobalPresetCatalogue::displayNames(), this,
+    globalPresetBrowser.setup (globalPresetCategoryNames(), globalPresetNames(), this,
                                globalCategoryColumnWidth, globalPresetColumnWidth);
     addAndMakeVisible (globalPresetBrowser.getButton());
     globalPresetBrowser.getButton().setID (globalPresetButtonId);
@@ -122,7 +150,7 @@ MasteringAudioProcessorEditor::MasteringAudioProcessorEditor (MasteringAudioProc
             continue;
         }
 
-        auto* knob = addKnob (i);
+        auto* knob = addKnob (i, false);
         knob->setSkew (i, 2.0f);
         if (i != 2)
             knob->labelOffset = 8.0f;
@@ -132,7 +160,7 @@ MasteringAudioProcessorEditor::MasteringAudioProcessorEditor (MasteringAudioProc
     // The eight per-stage BYPASS parameters show as the plates' switches; these placeholders keep
     // one widget per host parameter and are never shown.
     for (int i = firstStageBypassIndex; i < firstStageBypassIndex + numStages; ++i)
-        addKnob (i);
+        addKnob (i, false);
 
     addAndMakeVisible (masterPlate);
     addAndMakeVisible (gainPlate);
@@ -157,17 +185,7 @@ MasteringAudioProcessorEditor::MasteringAudioProcessorEditor (MasteringAudioProc
         jassert (masteringProcessor->getStageNumAmounts (s) == 0
                  || masteringProcessor->getStageFirstAmountIndex (s) == nextAmountId);
         for (int k = 0; k < masteringProcessor->getStageNumAmounts (s); ++k)
-        {
-            const int id = nextAmountId++;
-            auto* knob = new QMKnob();
-            knob->setID (id);
-            knob->setCallback (this);
-            if (s == eqStage)
-                knob->mode = 1;
-            knob->setValueFromHost (id, hostParameterValue (id));
-            widgets.emplace_back (knob);
-            plate.addToRow (knob, 0);
-        }
+            plate.addToRow (addKnob (nextAmountId++, s == eqStage), 0);
         addAndMakeVisible (plate);
     }
 
@@ -213,11 +231,13 @@ MasteringAudioProcessorEditor::~MasteringAudioProcessorEditor()
         widget.reset();
 }
 
-QMKnob* MasteringAudioProcessorEditor::addKnob (int id)
+QMKnob* MasteringAudioProcessorEditor::addKnob (int id, bool bipolar)
 {
     auto* knob = new QMKnob();
     knob->setID (id);
     knob->setCallback (this);
+    if (bipolar)
+        knob->mode = 1;
     knob->setValueFromHost (id, hostParameterValue (id));
     widgets.emplace_back (knob);
     return knob;

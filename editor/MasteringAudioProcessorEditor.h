@@ -130,8 +130,9 @@ public:
 private:
     /** The plate of a stage (none for a stage index outside 0..7). */
     QMPlate* plateOfStage (int stageIndex) noexcept;
-    /** A new knob for host parameter id, reporting to this editor, at the parameter's value. */
-    QMKnob* addKnob (int id);
+    /** Appends a new knob for host parameter id, reporting to this editor, at the parameter's
+        value; bipolar knobs (the equaliser's) draw their arc from the middle either way. */
+    QMKnob* addKnob (int id, bool bipolar);
     /** The current normalised value of host parameter index. */
     float hostParameterValue (int index) const;
 
