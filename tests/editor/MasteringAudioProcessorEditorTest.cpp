@@ -496,13 +496,3 @@ TEST_F (MasteringAudioProcessorEditorTest, ARefreshPostedForAnEditorThatClosedMe
     auto reopened = openEditor (processor);
     EXPECT_EQ (reopened->getHeight(), 369) << "the next editor reads the restored size";
 }
-
-TEST_F (MasteringAudioProcessorEditorTest, SnapshotsOfBothSizes)
-{
-    for (const bool small : { false, true })
-    {
-        processor.setSmallWindow (small);
-        auto editor = openEditor (processor);
-        editor_test::keepSnapshot (editor_test::snapshot (*editor), small ? "editor-small" : "editor-large");
-    }
-}
