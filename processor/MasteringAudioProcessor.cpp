@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "GlobalPresets.h"
 #include "Levels.h"
+#include "MasteringAudioProcessorEditor.h"
 #include "StageSettingsData.h"
 #include "StateStream.h"
 
@@ -324,7 +325,7 @@ bool MasteringAudioProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* MasteringAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MasteringAudioProcessorEditor (*this);
 }
 
 bool MasteringAudioProcessor::hasEditor() const
@@ -503,7 +504,9 @@ void MasteringAudioProcessor::readSwitchesAndEditorValues (juce::InputStream& st
 
 void MasteringAudioProcessor::refreshActiveEditor()
 {
-    // The generic editor follows the host parameters by itself; the product editor's widgets are refreshed here.
+    // Editors are opened and closed on this thread too, so the active one cannot go while it refreshes.
+    if (auto* editor = dynamic_cast<MasteringAudioProcessorEditor*> (getActiveEditor()))
+        editor->refreshFromProcessor();
 }
 
 std::array<std::array<float, MasteringAudioProcessor::maxStageParameters>, MasteringAudioProcessor::numStages>
