@@ -2,8 +2,12 @@
 
 #include "BinaryData.h"
 #include "GlobalPresetCatalogue.h"
+#include "HelpTexts.h"
+#include "ParameterFormatting.h"
 #include "SharedFonts.h"
 #include "StagePresets.h"
+
+#include <cmath>
 
 namespace
 {
@@ -30,6 +34,18 @@ namespace
     constexpr int hpStage = 0;
     constexpr int limiterStage = 5;
     constexpr int eqStage = 4;
+    constexpr int multibandStage = 2;
+
+    constexpr int inputIndex = 0;
+    constexpr int outputIndex = 1;
+
+    /** Timer ticks from leaving a control until the header shows its defaults again (about 1 s). */
+    constexpr int helpCountdownTicks = 60;
+
+    /** The order in which a refresh sets the plates' on/off switches, and the stages whose amount
+        knobs it enables or disables, in that order. */
+    constexpr std::array<int, numStages> plateSwitchOrder { 1, 2, 3, 4, 7, 6, 5, 0 };
+    constexpr std::array<int, 6> disablingOrder { 1, 2, 3, 4, 7, 6 };
 
     /** Plates whose title sits at the bottom (their preset list covers the rows), and those with a
         separator line on their left edge, by stage index. */
@@ -388,33 +404,385 @@ void MasteringAudioProcessorEditor::paint (juce::Graphics& g)
     horizontal (E.getY() - 10, M.getX() + 126, G.getX() + 46);
 }
 
-// === Handlers =======================================================================================
-// Control handling, header help, presets, timer and refresh: filled in by the editor's behaviour
-// work; until then they do nothing and answer the callback's defaults.
+// === Control handling =============================================================================
 
-void MasteringAudioProcessorEditor::valueChanged (EComponent*, int, float) {}
-void MasteringAudioProcessorEditor::plateSwitchChanged (EComponent*, int, bool) {}
-void MasteringAudioProcessorEditor::beginGesture (EComponent*, int) {}
-void MasteringAudioProcessorEditor::endGesture (EComponent*, int) {}
-juce::String MasteringAudioProcessorEditor::getParameterName (int id) { return QMUICallback::getParameterName (id); }
-float MasteringAudioProcessorEditor::getDefaultValue (int) { return 0.0f; }
-void MasteringAudioProcessorEditor::mouseDownAt (EComponent*, int, juce::Point<float>) {}
-void MasteringAudioProcessorEditor::mouseReleased (EComponent*, int) {}
-void MasteringAudioProcessorEditor::meterEntered() {}
-void MasteringAudioProcessorEditor::meterReadout() {}
-void MasteringAudioProcessorEditor::meterExited() {}
+void MasteringAudioProcessorEditor::valueChanged (EComponent*, int id, float value)
+{
+    // Every edit marks the preset modified, also those of the editor's own switches.
+    markPresetModified();
+    const bool on = value > 0.5f;
 
-void MasteringAudioProcessorEditor::mouseEntered (EComponent*, int) {}
-void MasteringAudioProcessorEditor::mouseExited (EComponent*, int) {}
-void MasteringAudioProcessorEditor::itemEntered (int) {}
-void MasteringAudioProcessorEditor::itemExited (int) {}
-void MasteringAudioProcessorEditor::presetButtonEntered (int) {}
-void MasteringAudioProcessorEditor::presetButtonExited (int) {}
+    switch (id)
+    {
+        case bypassAllIndex:
+            widgets[inputIndex]->setDisabled (on);
+            widgets[outputIndex]->setDisabled (on);
+            inputLamp.setAlpha (on ? 0.5f : 1.0f);
+            break;
+        case firstStageBypassIndex + multibandStage:
+            for (auto& bandMute : bandMuteSwitches)
+                bandMute.setDisabled (on);
+            break;
+        case firstStageBypassIndex + hpStage:
+            showPlateBypassed (hpPlate, on);
+            break;
+        case firstStageBypassIndex + limiterStage:
+            showPlateBypassed (limiterPlate, on);
+            break;
+        case addSoloId:
+            masteringProcessor->setAddSolo (on);
+            return;
+        case windowSizeId:
+            // A flip whatever the switch's value, so that the switch can never disagree with the window.
+            masteringProcessor->setSmallWindow (! masteringProcessor->isSmallWindow());
+            updateWindowSize();
+            return;
+        default:
+            if (id >= firstBandMuteId && id < firstBandMuteId + MasteringAudioProcessor::numBands)
+            {
+                masteringProcessor->setBandEnabled (id - firstBandMuteId, on);
+                return;
+            }
+            break;
+    }
 
-void MasteringAudioProcessorEditor::openRequested (int) {}
-void MasteringAudioProcessorEditor::openRequested() {}
-void MasteringAudioProcessorEditor::itemSelected (int, int) {}
-void MasteringAudioProcessorEditor::presetSelected (int, int) {}
+    if (! isHostParameter (id))
+        return;
 
-void MasteringAudioProcessorEditor::timerCallback() {}
-void MasteringAudioProcessorEditor::refreshFromProcessor() { updateWindowSize(); }
+    const auto& spec = specOf (id);
+    const float real = spec.toReal (value);
+    if (showingHelp)
+        header.setTitle (toString (formatParameterLabel (spec, real)));
+    changeView.showValue (toString (formatParameterValue (spec, real)));
+    masteringProcessor->getParameters()[id]->setValueNotifyingHost (value);
+}
+
+void MasteringAudioProcessorEditor::plateSwitchChanged (EComponent* widget, int id, bool on)
+{
+    markPresetModified();
+
+    const int stage = id - firstStageBypassIndex;
+    if (stage == hpStage)
+        hpList.setDisabled (on);
+    else if (stage == limiterStage)
+        limiterList.setDisabled (on);
+    else if (juce::isPositiveAndBelow (stage, numStages))
+        setAmountKnobsDisabled (stage, on);
+
+    valueChanged (widget, id, on ? 1.0f : 0.0f);
+}
+
+void MasteringAudioProcessorEditor::beginGesture (EComponent*, int id)
+{
+    // The editor's own switches report gestures too; they are no host parameters.
+    if (isHostParameter (id))
+        masteringProcessor->getParameters()[id]->beginChangeGesture();
+}
+
+void MasteringAudioProcessorEditor::endGesture (EComponent*, int id)
+{
+    if (isHostParameter (id))
+        masteringProcessor->getParameters()[id]->endChangeGesture();
+}
+
+juce::String MasteringAudioProcessorEditor::getParameterName (int id)
+{
+    if (! isHostParameter (id))
+        return "PARAMNAME";
+    return toString (specOf (id).name);
+}
+
+float MasteringAudioProcessorEditor::getDefaultValue (int id)
+{
+    if (! isHostParameter (id))
+        return 0.0f;
+    return specOf (id).normalisedDefault();
+}
+
+void MasteringAudioProcessorEditor::mouseDownAt (EComponent* widget, int id, juce::Point<float>)
+{
+    if (widget == nullptr || ! isHostParameter (id))
+        return;
+
+    // The knob's rectangle in the editor: its plate's position plus its own.
+    const auto& spec = specOf (id);
+    const auto knob = getLocalArea (widget, widget->getLocalBounds());
+    if (toString (spec.unit).equalsIgnoreCase ("dB"))
+        changeView.setBounds (knob.getX() - 15, knob.getY() + 10, 42, 14);
+    else
+        changeView.setBounds (knob.getX() - 10, knob.getY() + 10, 30, 14);
+
+    // The host parameter's value, not the knob's.
+    changeView.showValue (toString (formatParameterValue (spec, spec.toReal (hostParameterValue (id)))));
+    changeView.shown = true;
+}
+
+void MasteringAudioProcessorEditor::mouseReleased (EComponent*, int)
+{
+    changeView.shown = false;
+}
+
+void MasteringAudioProcessorEditor::meterEntered()
+{
+    if (getHeight() == largeWindowHeight)
+        changeView.setBounds (400, 140, 100, 40);
+    else
+        changeView.setBounds (492, 9, 100, 40);
+    changeView.shown = true;
+}
+
+void MasteringAudioProcessorEditor::meterReadout()
+{
+    const auto decibels = [] (double level) { return juce::String (static_cast<double> (static_cast<float> (level)), 2) + " dB"; };
+    const double right = meterView.getNumChannels() == 2 ? meterView.peakMax[1] : meterView.peakMax[0];
+    changeView.showLines ("LUFS PEAK: " + decibels (meterView.shortTermMax),
+                          "LEFT PEAK: " + decibels (meterView.peakMax[0]),
+                          "RIGHT PEAK: " + decibels (right));
+}
+
+void MasteringAudioProcessorEditor::meterExited()
+{
+    changeView.shown = false;
+}
+
+void MasteringAudioProcessorEditor::markPresetModified()
+{
+    globalPresetBrowser.markModified();
+    masteringProcessor->setPresetModified (true);
+}
+
+void MasteringAudioProcessorEditor::setAmountKnobsDisabled (int stageIndex, bool disabled)
+{
+    const int first = masteringProcessor->getStageFirstAmountIndex (stageIndex);
+    for (int k = 0; k < masteringProcessor->getStageNumAmounts (stageIndex); ++k)
+        if (isHostParameter (first + k))
+            widgets[static_cast<size_t> (first + k)]->setDisabled (disabled);
+}
+
+void MasteringAudioProcessorEditor::showPlateBypassed (QMPlate& plate, bool bypassed)
+{
+    plate.opacity = bypassed ? 0.1f : 0.75f;
+    plate.repaint();
+}
+
+bool MasteringAudioProcessorEditor::isHostParameter (int id) noexcept
+{
+    return juce::isPositiveAndBelow (id, MasteringAudioProcessor::numHostParameters);
+}
+
+const ParameterSpec& MasteringAudioProcessorEditor::specOf (int id) const
+{
+    return masteringProcessor->getHostParameterSpecs()[static_cast<size_t> (id)];
+}
+
+// === Header help ====================================================================================
+
+void MasteringAudioProcessorEditor::mouseEntered (EComponent* widget, int id)
+{
+    if (id < 0)
+    {
+        if (const auto help = switchHelpText (id))
+            showHelp (*help);
+        return;
+    }
+
+    if (widget == nullptr || ! isHostParameter (id))
+        return;
+
+    // The value the widget itself shows; for a plate's switch, the switch's own.
+    showingHelp = true;
+    const auto& spec = specOf (id);
+    header.setTitle (toString (formatParameterLabel (spec, spec.toReal (widget->getDisplayValue (id)))));
+    header.setText (toString (spec.helpText));
+}
+
+void MasteringAudioProcessorEditor::mouseExited (EComponent*, int)
+{
+    startHelpCountdown();
+}
+
+void MasteringAudioProcessorEditor::itemEntered (int listId)
+{
+    if (const auto help = presetListHelpText (listId))
+        showHelp (*help);
+}
+
+void MasteringAudioProcessorEditor::itemExited (int)
+{
+    startHelpCountdown();
+}
+
+void MasteringAudioProcessorEditor::presetButtonEntered (int buttonId)
+{
+    if (const auto help = presetButtonHelpText (buttonId))
+        showHelp (*help);
+}
+
+void MasteringAudioProcessorEditor::presetButtonExited (int)
+{
+    startHelpCountdown();
+}
+
+void MasteringAudioProcessorEditor::showHelp (const HelpText& help)
+{
+    header.setTitle (toString (help.title));
+    header.setText (toString (help.text));
+    showingHelp = true;
+}
+
+void MasteringAudioProcessorEditor::startHelpCountdown()
+{
+    showingHelp = false;
+    header.countdown = helpCountdownTicks;
+}
+
+// === Global presets and stage preset choice =========================================================
+
+void MasteringAudioProcessorEditor::openRequested (int popupId)
+{
+    if (! juce::isPositiveAndBelow (popupId, numStages))
+        return;
+    auto& popup = stagePopups[static_cast<size_t> (popupId)];
+    popup.setVisible (true);
+    addChildComponent (popup, -1);
+}
+
+void MasteringAudioProcessorEditor::openRequested()
+{
+    globalPresetBrowser.setVisible (true);
+    addChildComponent (globalPresetBrowser, -1);
+}
+
+void MasteringAudioProcessorEditor::itemSelected (int id, int index)
+{
+    markPresetModified();
+    // The processor records the choice and loads the stage under its preset lock; no host
+    // parameter and so no widget changes.
+    masteringProcessor->loadStagePreset (id, index);
+}
+
+void MasteringAudioProcessorEditor::presetSelected (int category, int index)
+{
+    const auto name = GlobalPresets::resourceName (category, index);
+    int size = 0;
+    const char* data = name.empty() ? nullptr : BinaryData::getNamedResource (name.c_str(), size);
+    // Every catalogue entry is embedded; should one be missing, nothing is applied (an empty stream
+    // would zero every parameter) and the browser shows the choice in force again.
+    if (data == nullptr || size <= 0)
+    {
+        jassertfalse;
+        refreshFromProcessor();
+        return;
+    }
+
+    // The stream holds no editor values: the choice and the cleared mark, stored first, stay, and
+    // the host state written afterwards records them.
+    masteringProcessor->setGlobalPreset (category, index);
+    masteringProcessor->setPresetModified (false);
+    masteringProcessor->setStateInformation (data, size);
+    refreshFromProcessor();
+}
+
+// === Timer and refresh ==============================================================================
+
+void MasteringAudioProcessorEditor::timerCallback()
+{
+    // Activity glow from the stages' meters: the pre compressor on its COMP, the limiter on OUTPUT,
+    // the multiband bands on LOW to HIGH, the add compressor on its COMP. Each read clears the meter.
+    widgets[12]->setActivity (masteringProcessor->readStageMeter (1, 0));
+    widgets[outputIndex]->setActivity (masteringProcessor->readStageMeter (limiterStage, 0));
+    for (int band = 0; band < MasteringAudioProcessor::numBands; ++band)
+        widgets[static_cast<size_t> (13 + band)]->setActivity (masteringProcessor->readStageMeter (multibandStage, band));
+    widgets[21]->setActivity (masteringProcessor->readStageMeter (7, 0));
+
+    // Every widget follows its host parameter (automation, restores); one that already shows the
+    // value is left alone, so that an idle editor repaints only what animates.
+    for (int i = 0; i < static_cast<int> (widgets.size()); ++i)
+    {
+        auto& widget = *widgets[static_cast<size_t> (i)];
+        widget.tick();
+        const float hostValue = hostParameterValue (i);
+        const float shown = widget.getDisplayValue (i);
+        if (shown != hostValue || std::isnan (shown) || std::isnan (hostValue))
+            widget.setValueFromHost (i, hostValue);
+    }
+
+    if (header.countdown > 0 && --header.countdown == 0)
+    {
+        header.setTitle (header.defaultTitle);
+        header.setText (header.defaultText);
+    }
+
+    meterView.tick();
+    changeView.fadeTick();
+    updateInputLamp();
+}
+
+void MasteringAudioProcessorEditor::updateInputLamp()
+{
+    // The processor keeps the largest squared input sample: 20 log10 of it is twice the sample's
+    // level in dB, the scale the lamp's colours are made for. Taking it resets it.
+    const float peakSquared = masteringProcessor->takeInputPeakSquared();
+    const float level = peakSquared <= 0.00001f ? -100.0f : 20.0f * std::log10 (peakSquared);
+    inputLamp.level = level;
+
+    float shown = inputLamp.shownLevel;
+    if (level > shown)
+        shown = juce::jmin (shown + 3.0f, level);
+    else
+        shown -= 0.1f;
+    inputLamp.shownLevel = juce::jmax (shown, -20.0f);
+    inputLamp.repaint();
+}
+
+void MasteringAudioProcessorEditor::refreshFromProcessor()
+{
+    std::array<bool, MasteringAudioProcessor::numHostParameters> on {};
+    for (int i = 0; i < static_cast<int> (widgets.size()); ++i)
+    {
+        const float value = hostParameterValue (i);
+        widgets[static_cast<size_t> (i)]->setValueFromHost (i, value);
+        on[static_cast<size_t> (i)] = value > 0.5f;
+    }
+    const auto bypassed = [&on] (int stage) { return on[static_cast<size_t> (firstStageBypassIndex + stage)]; };
+
+    for (const int s : plateSwitchOrder)
+        plateOfStage (s)->onOffSwitch.setValue (hostParameterValue (firstStageBypassIndex + s));
+
+    for (const int s : disablingOrder)
+    {
+        setAmountKnobsDisabled (s, bypassed (s));
+        if (s == multibandStage)
+            for (auto& bandMute : bandMuteSwitches)
+                bandMute.setDisabled (bypassed (s));
+    }
+    hpList.setDisabled (bypassed (hpStage));
+    limiterList.setDisabled (bypassed (limiterStage));
+    widgets[inputIndex]->setDisabled (on[bypassAllIndex]);
+    widgets[outputIndex]->setDisabled (on[bypassAllIndex]);
+    showPlateBypassed (hpPlate, bypassed (hpStage));
+    showPlateBypassed (limiterPlate, bypassed (limiterStage));
+
+    // The processor cleans what a state held; the editor indexes its choosers with valid choices only.
+    std::array<int, numStages> stagePresets {};
+    for (int s = 0; s < numStages; ++s)
+    {
+        const int index = masteringProcessor->getStagePresetIndex (s);
+        stagePresets[static_cast<size_t> (s)] = StagePresets::isValid (s, index) ? index : StagePresets::defaultStagePresets[static_cast<size_t> (s)];
+        stagePopups[static_cast<size_t> (s)].select (stagePresets[static_cast<size_t> (s)]);
+    }
+    limiterList.select (stagePresets[limiterStage]);
+    hpList.select (stagePresets[hpStage]);
+
+    for (int band = 0; band < MasteringAudioProcessor::numBands; ++band)
+        bandMuteSwitches[static_cast<size_t> (band)].setValue (masteringProcessor->isBandEnabled (band) ? 1.0f : 0.0f);
+    addSoloSwitch.setValue (masteringProcessor->isAddSolo() ? 1.0f : 0.0f);
+
+    const auto [category, index] = GlobalPresets::validOrFirst (masteringProcessor->getGlobalPresetCategory(),
+                                                                 masteringProcessor->getGlobalPresetIndex());
+    globalPresetBrowser.select (category, index);
+    if (masteringProcessor->isPresetModified())
+        globalPresetBrowser.markModified();
+
+    updateWindowSize();
+}

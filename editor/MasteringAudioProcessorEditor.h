@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+struct HelpText;
+
 /** The plug-in's window: two rows of plates with the stages' knobs and switches, the output meter,
     the help header and the global preset browser, at 860 x 529, or 860 x 369 without the header.
 
@@ -135,6 +137,22 @@ private:
     QMKnob* addKnob (int id, bool bipolar);
     /** The current normalised value of host parameter index. */
     float hostParameterValue (int index) const;
+
+    // Behind the handlers.
+    /** The user changed something: the browser's "* " and the processor's mark. */
+    void markPresetModified();
+    /** Enables or disables the amount knobs of a stage, as its bypass switch asks. */
+    void setAmountKnobsDisabled (int stageIndex, bool disabled);
+    /** The HP and limiter plates show their stage's bypass by the opacity of their title. */
+    static void showPlateBypassed (QMPlate& plate, bool bypassed);
+    static bool isHostParameter (int id) noexcept;
+    /** The description of host parameter id, which must be one. */
+    const ParameterSpec& specOf (int id) const;
+    void showHelp (const HelpText& help);
+    /** Help off; the header's defaults return after the countdown. */
+    void startHelpCountdown();
+    /** The input lamp from the processor's input peak since the previous tick. */
+    void updateInputLamp();
 
     // Members in the order of construction; the destructor relies on it (see there).
     QMPopupFactoryList globalPresetBrowser;
