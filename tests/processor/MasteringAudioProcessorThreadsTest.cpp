@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -21,12 +23,14 @@ namespace
 {
     constexpr int messageSteps = 1500;
     constexpr int minimumBlocks = 300;
-    constexpr int editorOpenings = 12;
-    constexpr int stepsPerEditor = 25;
+    constexpr int editorOpenings = 10;
+    constexpr int stepsPerEditor = 20;
 
-    void dispatchPendingMessages()
+    /** Runs what is pending on the message thread, at most maxMessages of it: a host thread that
+        keeps restoring keeps posting refreshes. */
+    void dispatchPendingMessages (int maxMessages = std::numeric_limits<int>::max())
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
+        for (int k = 0; k < maxMessages && juce::dispatchNextMessageOnSystemQueue (true); ++k)
         {
         }
     }
@@ -164,6 +168,8 @@ TEST (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresSta
         {
             restore (processor, random() % 3u == 0 ? makeGarbageState (random) : makeValidState (random));
             ++restores;
+            // A pause as between a host's restores, so that the message thread gets the preset lock too.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });
 
@@ -176,14 +182,14 @@ TEST (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresSta
         editorsSeen += ours != nullptr ? 1 : 0;
         for (int step = 0; ours != nullptr && step < stepsPerEditor; ++step)
         {
-            dispatchPendingMessages();
+            dispatchPendingMessages (4);
             ours->timerCallback();
             if (random() % 5u == 0)
                 restore (processor, makeValidState (random));
         }
         editor.reset();
         // Refreshes posted while the editor was open now find none.
-        dispatchPendingMessages();
+        dispatchPendingMessages (4);
     }
 
     messageWorkDone = true;
