@@ -102,6 +102,7 @@ MasteringAudioProcessor::MasteringAudioProcessor()
 
     // No audio thread exists yet: the stages take their default presets now.
     applyPublishedStageSettings();
+    requestParameterReport();
 }
 
 MasteringAudioProcessor::~MasteringAudioProcessor()
@@ -186,6 +187,8 @@ void MasteringAudioProcessor::runChain (juce::AudioBuffer<float>& buffer, bool h
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    if (parameterReportPending.exchange (false))
+        reportParameters();
     applyPublishedStageSettings();
     for (size_t b = 0; b < bandEnabled.size(); ++b)
         multibandCompressor.bandEnabled[b] = bandEnabled[b].load (std::memory_order_relaxed);
@@ -371,6 +374,7 @@ void MasteringAudioProcessor::setStateInformation (const void* data, int sizeInB
     readHostParameters (stream);
     readStageSettings (stream);
     readSwitchesAndEditorValues (stream);
+    requestParameterReport();
     editorRefresh.trigger();
 }
 
@@ -588,6 +592,25 @@ void MasteringAudioProcessor::applyPublishedStageSettings()
         if (stageSettings.takeIfNew (static_cast<int> (s), values.data()))
             for (int i = 0; i < stageParameterCounts[s]; ++i)
                 stages[s]->setParameter (i, values[static_cast<size_t> (i)]);
+}
+
+void MasteringAudioProcessor::requestParameterReport() noexcept
+{
+    // An LV2 host learns a parameter's value only from a change notification, which the wrapper
+    // sends as patch:Set; it never asks for the values, so a new or restored plug-in would show
+    // zeros. A VST3 host records a notification as an edit (automation, a changed project), so
+    // there the plug-in sends none. The wrapper starts listening only after construction, hence
+    // the report waits for the next block.
+    if (wrapperType == wrapperType_LV2)
+        parameterReportPending.store (true);
+}
+
+void MasteringAudioProcessor::reportParameters()
+{
+    // Once after construction or a restore, never per frame; the wrapper's listener only flags the
+    // parameter (the LV2 wrapper takes this same path for every change the host sends).
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void MasteringAudioProcessor::collectStageMeters()
