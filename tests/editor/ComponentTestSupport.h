@@ -3,6 +3,8 @@
 // Helpers for the editor tests, all headless: render a component to an image (and a PNG), read
 // its pixels, count its repaints, and send it synthetic mouse events.
 
+#include "SharedFonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
@@ -10,6 +12,16 @@
 
 namespace editor_test
 {
+    /** Holds the editor's shared fonts (the embedded Roboto Light) while it lives, as an open
+        editor does. */
+    struct ScopedSharedFonts
+    {
+        ScopedSharedFonts() { SharedFonts::acquireRobotoLight(); }
+        ~ScopedSharedFonts() { SharedFonts::release(); }
+        ScopedSharedFonts (const ScopedSharedFonts&) = delete;
+        ScopedSharedFonts& operator= (const ScopedSharedFonts&) = delete;
+    };
+
     /** The component and its children as the window would show them, scale image pixels per
         logical pixel, over backdrop (transparent by default). The framework's snapshot leaves out
         the component's own alpha; it is applied here, as a parent would. */
@@ -66,6 +78,17 @@ namespace editor_test
         if (right < 0)
             return {};
         return { left, top, right - left + 1, bottom - top + 1 };
+    }
+
+    /** The largest brightness (0 to 1) of the pixels in an area of the image. */
+    inline float brightest (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        float result = 0.0f;
+        area = area.getIntersection (image.getBounds());
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                result = juce::jmax (result, image.getPixelAt (x, y).getBrightness());
+        return result;
     }
 
     /** The sum of alpha (0 to 1) over all pixels: how much a picture covers. */
