@@ -3,7 +3,6 @@
 #include "DisplayScale.h"
 #include "QMMeasuring.h"
 #include "QMMeteringView.h"
-#include "SharedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +69,6 @@ namespace
     protected:
         QMMeteringViewTest()
         {
-            SharedFonts::acquireRobotoLight();
             meter.delegate = &delegate;
             meter.getter = &getter;
             meter.setNumChannels (2);
@@ -78,8 +76,6 @@ namespace
             meter.pressedZone = 0;
             meter.setBounds (0, 0, 110, 156);
         }
-
-        ~QMMeteringViewTest() override { SharedFonts::release(); }
 
         /** Feeds one tick of the getter's values, then forgets the reads. */
         void tickWith (double level)
@@ -97,6 +93,7 @@ namespace
         static bool isFillOnly (const juce::Image& image, int x, int y) { return std::abs (alphaAt (image, x, y) - fillAlpha) < 0.01f; }
 
         const DisplayScale::Override display { 1.0f };
+        const editor_test::ScopedSharedFonts fonts;
         CountingGetter getter;
         RecordingMeterDelegate delegate;
         QMMeteringView meter;

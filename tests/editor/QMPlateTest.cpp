@@ -2,7 +2,6 @@
 
 #include "DisplayScale.h"
 #include "QMPlate.h"
-#include "SharedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +37,6 @@ namespace
     class QMPlateTest : public testing::Test
     {
     protected:
-        QMPlateTest() { SharedFonts::acquireRobotoLight(); }
-        ~QMPlateTest() override { SharedFonts::release(); }
-
         /** Pixels brighter than the plate's own faint fill, in rows top to bottom - 1. */
         static int textPixels (const juce::Image& image, int top, int bottom)
         {
@@ -52,6 +48,7 @@ namespace
         }
 
         const DisplayScale::Override display { 1.0f };
+        const editor_test::ScopedSharedFonts fonts;
         RecordingDelegate delegate;
         editor_test::SyntheticMouse mouse;
     };
