@@ -3,12 +3,25 @@
 // Helpers for the editor tests, all headless: render a component to an image (and a PNG), read
 // its pixels, count its repaints, and send it synthetic mouse events.
 
+#include "SharedFonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace editor_test
 {
+    /** Holds the editor's shared fonts (the embedded Roboto Light) while it lives, as an open
+        editor does. */
+    struct ScopedSharedFonts
+    {
+        ScopedSharedFonts() { SharedFonts::acquireRobotoLight(); }
+        ~ScopedSharedFonts() { SharedFonts::release(); }
+        ScopedSharedFonts (const ScopedSharedFonts&) = delete;
+        ScopedSharedFonts& operator= (const ScopedSharedFonts&) = delete;
+    };
+
     /** The component and its children as the window would show them, scale image pixels per
         logical pixel, over backdrop (transparent by default). The framework's snapshot leaves out
         the component's own alpha; it is applied here, as a parent would. */
@@ -67,6 +80,17 @@ namespace editor_test
         return { left, top, right - left + 1, bottom - top + 1 };
     }
 
+    /** The largest brightness (0 to 1) of the pixels in an area of the image. */
+    inline float brightest (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        float result = 0.0f;
+        area = area.getIntersection (image.getBounds());
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                result = juce::jmax (result, image.getPixelAt (x, y).getBrightness());
+        return result;
+    }
+
     /** The sum of alpha (0 to 1) over all pixels: how much a picture covers. */
     inline double coverage (const juce::Image& image)
     {
@@ -79,31 +103,44 @@ namespace editor_test
 
     /** Counts the repaints a component asks for, while it lives. It makes the component visible,
         since an invisible one asks for none; painting is unchanged. */
-    class RepaintCounter : private juce::CachedComponentImage
+    class RepaintCounter
     {
     public:
         explicit RepaintCounter (juce::Component& componentToWatch)
-            : component (componentToWatch)
+            : component (&componentToWatch)
         {
-            component.setVisible (true);
-            component.setCachedComponentImage (this);
+            componentToWatch.setVisible (true);
+            // The component owns its cached image, and deletes it when it goes first.
+            componentToWatch.setCachedComponentImage (new Spy (componentToWatch, repaints));
+            *repaints = 0; // attaching counts as one
         }
 
-        ~RepaintCounter() override
+        ~RepaintCounter()
         {
-            component.setCachedComponentImage (nullptr);
+            if (component != nullptr)
+                component->setCachedComponentImage (nullptr);
         }
 
-        int count() const { return repaints; }
+        RepaintCounter (const RepaintCounter&) = delete;
+        RepaintCounter& operator= (const RepaintCounter&) = delete;
+
+        int count() const { return *repaints; }
 
     private:
-        void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
-        bool invalidateAll() override { ++repaints; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return true; }
-        void releaseResources() override {}
+        struct Spy : juce::CachedComponentImage
+        {
+            Spy (juce::Component& c, std::shared_ptr<int> counter) : owner (c), repaintCount (std::move (counter)) {}
+            void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+            bool invalidateAll() override { ++*repaintCount; return true; }
+            bool invalidate (const juce::Rectangle<int>&) override { ++*repaintCount; return true; }
+            void releaseResources() override {}
 
-        juce::Component& component;
-        int repaints = 0;
+            juce::Component& owner;
+            std::shared_ptr<int> repaintCount;
+        };
+
+        juce::Component::SafePointer<juce::Component> component;
+        std::shared_ptr<int> repaints = std::make_shared<int> (0);
     };
 
     /** Sends synthetic mouse events to components, as the window system's dispatch would: each is
