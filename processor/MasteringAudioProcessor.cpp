@@ -597,18 +597,20 @@ void MasteringAudioProcessor::applyPublishedStageSettings()
 void MasteringAudioProcessor::requestParameterReport() noexcept
 {
     // An LV2 host learns a parameter's value only from a change notification, which the wrapper
-    // sends as patch:Set; it never asks for the values, so a new or restored plug-in would show
-    // zeros. A VST3 host records a notification as an edit (automation, a changed project), so
-    // there the plug-in sends none. The wrapper starts listening only after construction, hence
-    // the report waits for the next block.
+    // sends as patch:Set; it never asks for the values, so a new plug-in would show zeros. The
+    // wrapper starts listening only after construction, hence the report waits for the next block.
+    // A restore notifies from its own thread, where the wrapper drops what coincides with a host
+    // change it is applying on the audio thread; the report after it is always heard.
+    // A VST3 host records a notification as an edit (automation, a changed project): none there.
     if (wrapperType == wrapperType_LV2)
         parameterReportPending.store (true);
 }
 
 void MasteringAudioProcessor::reportParameters()
 {
-    // Once after construction or a restore, never per frame; the wrapper's listener only flags the
-    // parameter (the LV2 wrapper takes this same path for every change the host sends).
+    // Once after construction or a restore, never per frame. Each notification takes the
+    // parameter's listener lock briefly and allocates nothing: the wrapper only flags the parameter,
+    // as for every change the host sends on this thread.
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
