@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source juce-tools libebur128-dev fonts-roboto-unhinted
-    lilv-utils
+    lilv-utils librsvg2-bin
 )
 
 missing=()
