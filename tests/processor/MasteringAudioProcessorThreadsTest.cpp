@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 namespace juce
@@ -23,7 +24,7 @@ namespace
 {
     constexpr int messageSteps = 1500;
     constexpr int minimumBlocks = 300;
-    constexpr int editorOpenings = 10;
+    constexpr int editorOpenings = 6;
     constexpr int stepsPerEditor = 20;
 
     /** Runs what is pending on the message thread, at most maxMessages of it: a host thread that
@@ -83,10 +84,50 @@ namespace
     }
 }
 
-// Restores here run both on the message thread and, as some hosts do, on a thread of the host's own.
-TEST (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOtherThreadsChangeEverything)
+namespace
 {
-    MasteringAudioProcessor processor;
+    /** Counts the parameter notifications, which arrive from every thread. */
+    struct NotificationCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++notifications; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::atomic<int> notifications { 0 };
+    };
+
+    struct WrapperCase
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        const char* name;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const WrapperCase& c)
+    {
+        return out << c.name;
+    }
+
+    /** The processor as the wrapper creates it; in the LV2 build the audio thread also reports the
+        parameters after every restore. */
+    std::unique_ptr<MasteringAudioProcessor> createFor (juce::AudioProcessor::WrapperType wrapper)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        auto processor = std::make_unique<MasteringAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        return processor;
+    }
+
+    class MasteringAudioProcessorThreads : public testing::TestWithParam<WrapperCase>
+    {
+    };
+}
+
+// Restores here run both on the message thread and, as some hosts do, on a thread of the host's own.
+TEST_P (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOtherThreadsChangeEverything)
+{
+    const auto created = createFor (GetParam().wrapper);
+    auto& processor = *created;
+    NotificationCounter counter;
+    processor.addListener (&counter);
     processor.setRateAndBufferSizeDetails (44100.0, 256);
     processor.prepareToPlay (44100.0, 256);
 
@@ -132,13 +173,16 @@ TEST (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOthe
     EXPECT_EQ (hostInvalidStates, 0) << hostFirstInvalid;
     EXPECT_GE (blocks.load(), minimumBlocks);
     EXPECT_TRUE (isValidState (stateOf (processor)));
+    EXPECT_GT (counter.notifications.load(), 0);
+    processor.removeListener (&counter);
 }
 
 // A host may restore its project on a thread of its own while the user opens and closes the
 // editor; the refreshes the restores post reach the editor that is open when they run, or none.
-TEST (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresStatesAndTheAudioRuns)
+TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresStatesAndTheAudioRuns)
 {
-    MasteringAudioProcessor processor;
+    const auto created = createFor (GetParam().wrapper);
+    auto& processor = *created;
     processor.setRateAndBufferSizeDetails (44100.0, 256);
     processor.prepareToPlay (44100.0, 256);
 
@@ -203,3 +247,8 @@ TEST (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresSta
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
     EXPECT_TRUE (isValidState (stateOf (processor)));
 }
+
+INSTANTIATE_TEST_SUITE_P (Wrappers, MasteringAudioProcessorThreads, testing::Values (
+    WrapperCase { juce::AudioProcessor::wrapperType_Undefined, "NoWrapper" },
+    WrapperCase { juce::AudioProcessor::wrapperType_LV2, "LV2" }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
