@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source juce-tools libebur128-dev fonts-roboto-unhinted
     lilv-utils librsvg2-bin
+    xvfb xauth matchbox-window-manager imagemagick xdotool
 )
 
 missing=()

@@ -1,10 +1,19 @@
 #include "StateStreamSupport.h"
 
+#include "MasteringAudioProcessorEditor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
+
+namespace juce
+{
+    // JUCE's own step of the message loop (what its dispatch loop calls); tests pump with it.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 using namespace StateStreamSupport;
 
@@ -12,6 +21,15 @@ namespace
 {
     constexpr int messageSteps = 1500;
     constexpr int minimumBlocks = 300;
+    constexpr int editorOpenings = 12;
+    constexpr int stepsPerEditor = 25;
+
+    void dispatchPendingMessages()
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+    }
 
     /** What the editor's timer reads; every value must be one the processor can hold. */
     bool readsValidValues (MasteringAudioProcessor& processor)
@@ -109,5 +127,73 @@ TEST (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOthe
     EXPECT_EQ (invalidStates, 0) << firstInvalid;
     EXPECT_EQ (hostInvalidStates, 0) << hostFirstInvalid;
     EXPECT_GE (blocks.load(), minimumBlocks);
+    EXPECT_TRUE (isValidState (stateOf (processor)));
+}
+
+// A host may restore its project on a thread of its own while the user opens and closes the
+// editor; the refreshes the restores post reach the editor that is open when they run, or none.
+TEST (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresStatesAndTheAudioRuns)
+{
+    MasteringAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (44100.0, 256);
+    processor.prepareToPlay (44100.0, 256);
+
+    std::atomic<bool> messageWorkDone { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<int> restores { 0 };
+    std::atomic<int> nonFiniteSamples { 0 };
+
+    std::thread audioThread ([&]
+    {
+        std::mt19937 random (4);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! messageWorkDone.load() || blocks.load() < minimumBlocks)
+        {
+            fillWithNoise (buffer, random);
+            processor.processBlock (buffer, midi);
+            nonFiniteSamples += countNonFinite (buffer);
+            ++blocks;
+        }
+    });
+
+    std::thread hostThread ([&]
+    {
+        std::mt19937 random (5);
+        while (! messageWorkDone.load())
+        {
+            restore (processor, random() % 3u == 0 ? makeGarbageState (random) : makeValidState (random));
+            ++restores;
+        }
+    });
+
+    std::mt19937 random (6);
+    int editorsSeen = 0;
+    for (int opening = 0; opening < editorOpenings; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        auto* ours = dynamic_cast<MasteringAudioProcessorEditor*> (editor.get());
+        editorsSeen += ours != nullptr ? 1 : 0;
+        for (int step = 0; ours != nullptr && step < stepsPerEditor; ++step)
+        {
+            dispatchPendingMessages();
+            ours->timerCallback();
+            if (random() % 5u == 0)
+                restore (processor, makeValidState (random));
+        }
+        editor.reset();
+        // Refreshes posted while the editor was open now find none.
+        dispatchPendingMessages();
+    }
+
+    messageWorkDone = true;
+    hostThread.join();
+    audioThread.join();
+    dispatchPendingMessages();
+
+    EXPECT_EQ (editorsSeen, editorOpenings);
+    EXPECT_GT (restores.load(), 0);
+    EXPECT_EQ (nonFiniteSamples.load(), 0);
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
     EXPECT_TRUE (isValidState (stateOf (processor)));
 }
