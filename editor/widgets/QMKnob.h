@@ -57,6 +57,4 @@ private:
 
     /** Set when a press reported its gesture's begin; cleared by the one report of its end. */
     bool pressOpen = false;
-
-    JUCE_DECLARE_NON_COPYABLE (QMKnob)
 };

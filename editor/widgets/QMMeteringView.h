@@ -59,11 +59,9 @@ private:
     void drawLoudnessBar (juce::Graphics& g, int x, int y, int w, int h);
     void drawLevelBars (juce::Graphics& g, int x, int y, int w, int h);
     void drawScale (juce::Graphics& g, int barHeight);
-    /** Draws one bar filled to fraction f, stretched from the image's lower four fifths. */
+    /** Draws a bar filled to a fraction: the image from the row of its level down to 80 % of its height. */
     void drawBar (juce::Graphics& g, float fraction, int x, int barTop, int width, int barHeight);
 
     /** Number of level bars: 1 or 2. */
     int numChannels = 2;
-
-    JUCE_DECLARE_NON_COPYABLE (QMMeteringView)
 };

@@ -44,7 +44,4 @@ public:
     bool leftSeparator = false;
     std::vector<std::vector<juce::Component*>> rows;
     QMSwitchImage onOffSwitch;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE (QMPlate)
 };

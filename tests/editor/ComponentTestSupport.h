@@ -146,7 +146,8 @@ namespace editor_test
     /** Sends synthetic mouse events to components, as the window system's dispatch would: each is
         a juce::MouseEvent of the desktop's main mouse source, handed to the component's own
         handler, with the press position, press time and click count carried from the press to
-        its drags, release and double-click. Positions are in the component's coordinates.
+        its drags, release and double-click (a press counts as a single click unless it is the
+        second of doubleClick). Positions are in the component's coordinates.
         Listeners added with addMouseListener are not called. */
     class SyntheticMouse
     {
@@ -168,18 +169,10 @@ namespace editor_test
             send (c, at, mods, [&] (const juce::MouseEvent& e) { c.mouseMove (e); });
         }
 
-        /** A press; a press soon after the previous one at the same place counts as its second click. */
+        /** A press. Presses are single clicks; doubleClick makes a second one. */
         void down (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = left)
         {
-            advanceClock();
-            const bool again = clicks > 0 && &c == lastPressed && at.getDistanceFrom (pressPosition) < 4.0f
-                               && (now - pressTime).inMilliseconds() < 400;
-            clicks = again ? clicks + 1 : 1;
-            lastPressed = &c;
-            pressPosition = at;
-            pressTime = now;
-            dragged = false;
-            send (c, at, withButton (mods), [&] (const juce::MouseEvent& e) { c.mouseDown (e); });
+            press (c, at, mods, 1);
         }
 
         void drag (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = left)
@@ -205,11 +198,13 @@ namespace editor_test
             up (c, at, mods);
         }
 
-        /** Two clicks at one place: press, release, press, release and then the double-click. */
+        /** Two clicks at one place: press, release, a second press, its release and then the
+            double-click, as the framework sends them. */
         void doubleClick (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = left)
         {
             click (c, at, mods);
-            click (c, at, mods);
+            press (c, at, mods, 2);
+            up (c, at, mods);
         }
 
         /** A wheel move; deltaY above 0 is away from the user (up). */
@@ -243,6 +238,16 @@ namespace editor_test
         }
 
     private:
+        void press (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods, int clickCount)
+        {
+            advanceClock();
+            clicks = clickCount;
+            pressPosition = at;
+            pressTime = now;
+            dragged = false;
+            send (c, at, withButton (mods), [&] (const juce::MouseEvent& e) { c.mouseDown (e); });
+        }
+
         template <typename Handler>
         void send (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods, Handler&& handler)
         {
@@ -274,7 +279,6 @@ namespace editor_test
         juce::Time now { juce::Time::getCurrentTime() };
         juce::Time pressTime;
         juce::Point<float> pressPosition;
-        juce::Component* lastPressed = nullptr;
         int clicks = 0;
         bool dragged = false;
     };

@@ -3,9 +3,9 @@
 // Shared pieces of the preset chooser tests: owners that record reports as readable text, a
 // fixture holding the shared fonts, and a small catalogue of the global presets' shape.
 
+#include "ComponentTestSupport.h"
 #include "PresetListDelegate.h"
 #include "QMPresetButtonDelegate.h"
-#include "SharedFonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -71,12 +71,11 @@ namespace editor_test
         juce::Button* lastButton = reinterpret_cast<juce::Button*> (1);
     };
 
-    /** The shared fonts, held as an editor holds them, for widgets that draw text. */
+    /** A fixture holding the shared fonts, as an open editor does, for widgets that draw text. */
     class WithSharedFonts : public testing::Test
     {
-    protected:
-        WithSharedFonts() { SharedFonts::acquireRobotoLight(); }
-        ~WithSharedFonts() override { SharedFonts::release(); }
+    private:
+        ScopedSharedFonts fonts;
     };
 
     inline std::vector<juce::String> namesOf (std::initializer_list<const char*> names)

@@ -3,7 +3,6 @@
 #include "DisplayScale.h"
 #include "QMKnob.h"
 #include "RecordingCallback.h"
-#include "SharedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +35,6 @@ namespace
     protected:
         QMKnobTest()
         {
-            SharedFonts::acquireRobotoLight();
             knob = std::make_unique<QMKnob>();
             knob->setID (12);
             knob->setCallback (&callback);
@@ -45,12 +43,6 @@ namespace
             knob->setValue (0.5f);
             editor_test::snapshot (*knob);
             callback.reports.clear();
-        }
-
-        ~QMKnobTest() override
-        {
-            knob.reset();
-            SharedFonts::release();
         }
 
         /** Most alpha (0 to 1) drawn within 2 pixels of the dial circle at an angle clockwise from 12 o'clock. */
@@ -68,6 +60,7 @@ namespace
         }
 
         const DisplayScale::Override display { 1.0f };
+        const editor_test::ScopedSharedFonts fonts;
         RecordingCallback callback;
         std::unique_ptr<QMKnob> knob;
         editor_test::SyntheticMouse mouse;

@@ -1,11 +1,12 @@
 #include "ComponentTestSupport.h"
 
 #include "DisplayScale.h"
+#include "QMMeasuring.h"
 #include "QMMeteringView.h"
-#include "SharedFonts.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -68,7 +69,6 @@ namespace
     protected:
         QMMeteringViewTest()
         {
-            SharedFonts::acquireRobotoLight();
             meter.delegate = &delegate;
             meter.getter = &getter;
             meter.setNumChannels (2);
@@ -76,8 +76,6 @@ namespace
             meter.pressedZone = 0;
             meter.setBounds (0, 0, 110, 156);
         }
-
-        ~QMMeteringViewTest() override { SharedFonts::release(); }
 
         /** Feeds one tick of the getter's values, then forgets the reads. */
         void tickWith (double level)
@@ -95,6 +93,7 @@ namespace
         static bool isFillOnly (const juce::Image& image, int x, int y) { return std::abs (alphaAt (image, x, y) - fillAlpha) < 0.01f; }
 
         const DisplayScale::Override display { 1.0f };
+        const editor_test::ScopedSharedFonts fonts;
         CountingGetter getter;
         RecordingMeterDelegate delegate;
         QMMeteringView meter;
@@ -418,6 +417,68 @@ INSTANTIATE_TEST_SUITE_P (Cases, QMMeteringViewSilence,
         SilenceCase { "MeasuringFloor", -200.0 },
         SilenceCase { "LowestDouble", std::numeric_limits<double>::lowest() }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+namespace
+{
+    /** One block of a 1 kHz sine at the given peak level in both channels, or of silence. */
+    void measureBlock (QMMeasuring& measuring, double seconds, double peakDb, bool silent = false)
+    {
+        constexpr double rate = 48000.0;
+        const auto frames = static_cast<int> (rate * seconds);
+        std::vector<float> left (static_cast<size_t> (frames)), right (static_cast<size_t> (frames));
+        const double amplitude = silent ? 0.0 : std::pow (10.0, peakDb / 20.0);
+        for (int i = 0; i < frames; ++i)
+            left[static_cast<size_t> (i)] = right[static_cast<size_t> (i)]
+                = static_cast<float> (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate));
+        float* channels[2] { left.data(), right.data() };
+        measuring.process (channels, 2, frames);
+    }
+}
+
+// The measuring object runs its decays by counting reads: one momentary read per tick makes the
+// momentary loudness hold for four ticks and then fall one LU per tick.
+TEST_F (QMMeteringViewTest, WithTheMeasuringObjectTheMomentaryLoudnessHoldsFourTicksThenFallsOneLuPerTick)
+{
+    QMMeasuring measuring;
+    measuring.init (48000.0, 0.2);
+    meter.getter = &measuring;
+    measureBlock (measuring, 1.0, -6.0);
+
+    meter.tick();
+    const double held = meter.momentaryLoudness;
+    EXPECT_GT (held, -20.0);
+    EXPECT_NEAR (meter.peakMax[0], -6.0, 0.01);
+    EXPECT_NEAR (meter.peakMax[1], -6.0, 0.01);
+    for (int tick = 2; tick <= 4; ++tick)
+    {
+        meter.tick();
+        EXPECT_EQ (meter.momentaryLoudness, held) << "tick " << tick;
+    }
+    meter.tick();
+    EXPECT_DOUBLE_EQ (meter.momentaryLoudness, held - 1.0);
+    meter.tick();
+    EXPECT_DOUBLE_EQ (meter.momentaryLoudness, held - 2.0);
+    // The peak was taken by the first read; its maximum stays.
+    EXPECT_NEAR (meter.peakMax[0], -6.0, 0.01);
+    EXPECT_NEAR (meter.shortTermMax, measuring.getShortTermLoudness(), 1.0e-9);
+}
+
+TEST_F (QMMeteringViewTest, WithTheMeasuringObjectSilenceDrawsAsTheBottomOfTheScale)
+{
+    const auto atBottom = editor_test::snapshot (meter);
+    QMMeasuring measuring;
+    measuring.init (48000.0, 0.2);
+    meter.getter = &measuring;
+    measureBlock (measuring, 0.5, 0.0, true);
+
+    meter.tick();
+    EXPECT_EQ (meter.momentaryLoudness, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ (meter.shortTermMax, -60.0);
+    const auto image = editor_test::snapshot (meter);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ASSERT_EQ (image.getPixelAt (x, y), atBottom.getPixelAt (x, y)) << "at " << x << ", " << y;
+}
 
 TEST (QMMeteringViewScale, FillsFromMinusSixtyToSixAndTakesWhatIsNotANumberAboveTheBottomAsTheBottom)
 {

@@ -1,8 +1,8 @@
 #include "ComponentTestSupport.h"
 
 #include "DisplayScale.h"
+#include "QMKnob.h"
 #include "QMPlate.h"
-#include "SharedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,6 @@ namespace
     class QMPlateTest : public testing::Test
     {
     protected:
-        QMPlateTest() { SharedFonts::acquireRobotoLight(); }
-        ~QMPlateTest() override { SharedFonts::release(); }
-
         /** Pixels brighter than the plate's own faint fill, in rows top to bottom - 1. */
         static int textPixels (const juce::Image& image, int top, int bottom)
         {
@@ -52,6 +49,7 @@ namespace
         }
 
         const DisplayScale::Override display { 1.0f };
+        const editor_test::ScopedSharedFonts fonts;
         RecordingDelegate delegate;
         editor_test::SyntheticMouse mouse;
     };
@@ -205,6 +203,35 @@ TEST_F (QMPlateTest, OnOffSwitchSitsInTheTopLeftCornerAndIsDimmedWhileBypassed)
     EXPECT_FLOAT_EQ (plate.onOffSwitch.getAlpha(), 1.0f);
     plate.onOffSwitch.setValue (1.0f);
     EXPECT_NEAR (plate.onOffSwitch.getAlpha(), 0.3f, 1.0f / 255.0f); // alpha is kept in 8 bits
+}
+
+TEST_F (QMPlateTest, SwitchAndKnobsDrawOnTopOfThePlate)
+{
+    QMUICallback owner;
+    QMKnob first, second;
+    QMPlate plate;
+    plate.setup (nullptr, 1);
+    plate.addOnOffSwitch (5);
+    plate.setTitle ("MASTER");
+    for (auto* knob : { &first, &second })
+    {
+        knob->setCallback (&owner);
+        knob->setValue (0.7f);
+        plate.addToRow (knob, 0);
+    }
+    plate.setBounds (0, 0, 176, 156);
+
+    const auto image = editor_test::snapshot (plate, 1.0f, juce::Colours::black);
+    editor_test::keepSnapshot (image, "plate-with-knobs");
+
+    const float fill = editor_test::brightest (image, { 60, 150, 50, 6 });
+    EXPECT_GT (editor_test::brightest (image, { 4, 0, 20, 20 }), fill + 0.3f); // the power symbol
+    EXPECT_GT (editor_test::brightest (image, first.getBounds()), fill + 0.3f);
+    EXPECT_GT (editor_test::brightest (image, second.getBounds()), fill + 0.3f);
+
+    plate.onOffSwitch.setValue (1.0f); // bypassed: the symbol dims
+    EXPECT_LT (editor_test::brightest (editor_test::snapshot (plate, 1.0f, juce::Colours::black), { 4, 0, 20, 20 }),
+               editor_test::brightest (image, { 4, 0, 20, 20 }) - 0.2f);
 }
 
 TEST_F (QMPlateTest, ClicksOnItsSwitchReachTheDelegateAsOnAndOff)

@@ -165,15 +165,8 @@ TEST_F (QMPresetListTest, TheSnapshotShowsTheSelectedRowBrightestAndTheHoveredRo
 
     const auto image = editor_test::snapshot (list, 1.0f, juce::Colours::black);
     editor_test::keepSnapshot (image, "preset-list-rows");
-    // White text over black: a pixel's brightness is the text's alpha where the glyph covers it.
-    const auto brightness = [&] (int i) {
-        float largest = 0.0f;
-        const auto area = row (i).getBounds();
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                largest = juce::jmax (largest, image.getPixelAt (x, y).getBrightness());
-        return largest;
-    };
+    // White text over black: the brightest pixel of a row is its text's alpha.
+    const auto brightness = [&] (int i) { return editor_test::brightest (image, row (i).getBounds()); };
     EXPECT_GT (brightness (1), brightness (0));
     EXPECT_GT (brightness (0), brightness (2));
     EXPECT_GT (brightness (2), 0);
