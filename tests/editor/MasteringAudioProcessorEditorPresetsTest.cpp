@@ -45,6 +45,9 @@ protected:
         return data == nullptr ? std::vector<char>() : std::vector<char> (data, data + size);
     }
 
+    /** The plug-in's build embeds the global presets; the sanitizer build, whose code writes them, does not. */
+    static bool globalPresetsEmbedded() { return ! resourceOf (0, 0).empty(); }
+
     void closeOverlay (juce::Component& overlay)
     {
         mouse.click (overlay, { 1.0f, 1.0f });
@@ -53,6 +56,8 @@ protected:
 
 TEST_F (EditorPresetTest, AGlobalPresetSetsTheWholeStateAndClearsTheMarkUntilTheNextEdit)
 {
+    if (! globalPresetsEmbedded())
+        GTEST_SKIP() << "this build embeds no global presets";
     dragKnob (lowAmount, -10);
     ASSERT_TRUE (processor.isPresetModified());
 
@@ -88,6 +93,8 @@ TEST_F (EditorPresetTest, AGlobalPresetSetsTheWholeStateAndClearsTheMarkUntilThe
 
 TEST_F (EditorPresetTest, AGlobalPresetKeepsTheWindowSize)
 {
+    if (! globalPresetsEmbedded())
+        GTEST_SKIP() << "this build embeds no global presets";
     pickGlobalPreset (2, 4);
     EXPECT_EQ (editor->getHeight(), MasteringAudioProcessorEditor::largeWindowHeight);
 
@@ -97,6 +104,19 @@ TEST_F (EditorPresetTest, AGlobalPresetKeepsTheWindowSize)
     EXPECT_TRUE (processor.isSmallWindow());
     EXPECT_EQ (editor->getHeight(), MasteringAudioProcessorEditor::smallWindowHeight);
     EXPECT_EQ (processor.getGlobalPresetIndex(), 5);
+}
+
+TEST_F (EditorPresetTest, APresetWithoutItsStreamAppliesNothing)
+{
+    dragKnob (lowAmount, -10);
+    const auto before = stateWithoutEditorValues();
+
+    editor->presetSelected (4, 9);
+    EXPECT_EQ (stateWithoutEditorValues(), before) << "an empty stream would have set every parameter to 0";
+    EXPECT_EQ (processor.getGlobalPresetCategory(), 0);
+    EXPECT_EQ (processor.getGlobalPresetIndex(), 0);
+    EXPECT_TRUE (processor.isPresetModified());
+    EXPECT_EQ (browser().getButton().getText(), "* Default");
 }
 
 TEST_F (EditorPresetTest, AStagePresetFromAPopupLoadsTheStageAndMarksThePresetModified)
