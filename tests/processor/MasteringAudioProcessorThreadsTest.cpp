@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 namespace juce
@@ -79,10 +80,50 @@ namespace
     }
 }
 
-// Restores here run both on the message thread and, as some hosts do, on a thread of the host's own.
-TEST (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOtherThreadsChangeEverything)
+namespace
 {
-    MasteringAudioProcessor processor;
+    /** Counts the parameter notifications, which arrive from every thread. */
+    struct NotificationCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++notifications; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::atomic<int> notifications { 0 };
+    };
+
+    struct WrapperCase
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        const char* name;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const WrapperCase& c)
+    {
+        return out << c.name;
+    }
+
+    /** The processor as the wrapper creates it; in the LV2 build the audio thread also reports the
+        parameters after every restore. */
+    std::unique_ptr<MasteringAudioProcessor> createFor (juce::AudioProcessor::WrapperType wrapper)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        auto processor = std::make_unique<MasteringAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        return processor;
+    }
+
+    class MasteringAudioProcessorThreads : public testing::TestWithParam<WrapperCase>
+    {
+    };
+}
+
+// Restores here run both on the message thread and, as some hosts do, on a thread of the host's own.
+TEST_P (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOtherThreadsChangeEverything)
+{
+    const auto created = createFor (GetParam().wrapper);
+    auto& processor = *created;
+    NotificationCounter counter;
+    processor.addListener (&counter);
     processor.setRateAndBufferSizeDetails (44100.0, 256);
     processor.prepareToPlay (44100.0, 256);
 
@@ -128,7 +169,14 @@ TEST (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOthe
     EXPECT_EQ (hostInvalidStates, 0) << hostFirstInvalid;
     EXPECT_GE (blocks.load(), minimumBlocks);
     EXPECT_TRUE (isValidState (stateOf (processor)));
+    EXPECT_GT (counter.notifications.load(), 0);
+    processor.removeListener (&counter);
 }
+
+INSTANTIATE_TEST_SUITE_P (Wrappers, MasteringAudioProcessorThreads, testing::Values (
+    WrapperCase { juce::AudioProcessor::wrapperType_Undefined, "NoWrapper" },
+    WrapperCase { juce::AudioProcessor::wrapperType_LV2, "LV2" }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // A host may restore its project on a thread of its own while the user opens and closes the
 // editor; the refreshes the restores post reach the editor that is open when they run, or none.
