@@ -30,10 +30,10 @@ namespace
 {
     using namespace PresetSourceText;
 
-    /** Host parameters 0 to 3 (INPUT, OUTPUT, GAIN, BYPASS of everything) are set on a preset's
-        "global" line; 4 to 11 are the bypass switches of stages 0 to 7. */
-    constexpr int numGlobalLineParameters = 4;
-    constexpr int firstStageBypassIndex = 4;
+    /** The global parameters end with the bypass switches of stages 0 to 7; those before them
+        (INPUT, OUTPUT, GAIN, BYPASS of everything) are set on a preset's "global" line. */
+    constexpr int firstStageBypassIndex = MasteringAudioProcessor::numGlobalParameters - MasteringAudioProcessor::numStages;
+    constexpr int numGlobalLineParameters = firstStageBypassIndex;
 
     /** The multiband compressor, the one stage with band switches. */
     constexpr int multibandStage = 2;
@@ -101,8 +101,6 @@ namespace
     class PresetBuilder
     {
     public:
-        PresetBuilder() = default;
-
         /** A line "global: INPUT = 0 dB, ..., ADD SOLO = off". */
         void addGlobalLine (std::string_view entries)
         {
@@ -130,17 +128,19 @@ namespace
             const auto entries = split (text, ',');
             processor.loadStagePreset (stageIndex, findStagePreset (stageIndex, entries.front()));
 
+            // The stage's host parameters: its amounts and its bypass switch.
             const int firstAmount = processor.getStageFirstAmountIndex (stageIndex);
+            const int endAmount = firstAmount + processor.getStageNumAmounts (stageIndex);
+            const int bypassIndex = firstStageBypassIndex + stageIndex;
             for (auto entry = std::next (entries.begin()); entry != entries.end(); ++entry)
             {
                 const NamedValue setting (*entry);
-                const int endAmount = firstAmount + processor.getStageNumAmounts (stageIndex);
                 if (setting.name == "bands" && stageIndex == multibandStage)
                     setBands (setting);
-                else if (setting.name == "BYPASS")
-                    setHostParameter (firstStageBypassIndex + stageIndex, setting);
-                else if (const auto index = findHostParameter (setting.name, firstAmount, endAmount))
-                    setHostParameter (*index, setting);
+                else if (const auto amount = findHostParameter (setting.name, firstAmount, endAmount))
+                    setHostParameter (*amount, setting);
+                else if (const auto bypass = findHostParameter (setting.name, bypassIndex, bypassIndex + 1))
+                    setHostParameter (*bypass, setting);
                 else
                     throw SourceError { "the stage has no setting '" + std::string (setting.name) + "'" };
             }

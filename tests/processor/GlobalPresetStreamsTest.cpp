@@ -233,6 +233,22 @@ namespace
     class GlobalPresetStreamTest : public testing::TestWithParam<Entry> {};
 }
 
+TEST (GlobalPresetStreams, EveryCatalogueEntryIsAnEmbeddedStreamOfFourHundredAndSixtyBytes)
+{
+    for (int c = 0; c < GlobalPresets::numCategories; ++c)
+        for (int i = 0; i < GlobalPresets::globalPresetCounts[static_cast<size_t> (c)]; ++i)
+        {
+            const auto name = GlobalPresets::resourceName (c, i);
+            int numBytes = -1;
+            EXPECT_NE (BinaryData::getNamedResource (name.c_str(), numBytes), nullptr) << name;
+            EXPECT_EQ (numBytes, 460) << name;
+        }
+
+    int numBytes = -1;
+    EXPECT_EQ (BinaryData::getNamedResource ("", numBytes), nullptr);
+    EXPECT_EQ (numBytes, 0);
+}
+
 TEST (GlobalPresetStreams, DefaultIsWhatANewProcessorWrites)
 {
     MasteringAudioProcessor processor;

@@ -1,4 +1,3 @@
-#include "BinaryData.h"
 #include "GlobalPresetCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,7 @@
 #include <set>
 #include <string>
 
-// The catalogue the editor's browser offers and the embedded streams it names.
+// The catalogue the editor's browser offers and the names of the resources that hold its presets.
 namespace
 {
     struct ResourceNameCase
@@ -70,19 +69,3 @@ INSTANTIATE_TEST_SUITE_P (OutsideTheCatalogue, GlobalPresetResourceNameTest, tes
     ResourceNameCase { 0, 14, "" },
     ResourceNameCase { 1, 5, "" },
     ResourceNameCase { 3, -1, "" }));
-
-TEST (GlobalPresetCatalogue, EveryEntryIsAnEmbeddedStreamOfFourHundredAndSixtyBytes)
-{
-    for (int c = 0; c < GlobalPresets::numCategories; ++c)
-        for (int i = 0; i < GlobalPresets::globalPresetCounts[static_cast<size_t> (c)]; ++i)
-        {
-            const auto name = GlobalPresets::resourceName (c, i);
-            int numBytes = -1;
-            EXPECT_NE (BinaryData::getNamedResource (name.c_str(), numBytes), nullptr) << name;
-            EXPECT_EQ (numBytes, 460) << name;
-        }
-
-    int numBytes = -1;
-    EXPECT_EQ (BinaryData::getNamedResource ("", numBytes), nullptr);
-    EXPECT_EQ (numBytes, 0);
-}
