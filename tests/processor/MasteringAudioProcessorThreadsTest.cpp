@@ -248,6 +248,113 @@ TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresS
     EXPECT_TRUE (isValidState (stateOf (processor)));
 }
 
+// The editor's timer reads the meters, the input peak and every host parameter while the audio
+// runs and a host thread restores states (whose refreshes it posts to the message thread); the
+// user edits meanwhile. Whatever a restore held, the editor shows choices that exist.
+TEST (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRestoresStatesFromItsOwnThread)
+{
+    constexpr int ticks = 600;
+
+    MasteringAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (44100.0, 256);
+    processor.prepareToPlay (44100.0, 256);
+
+    std::atomic<bool> messageWorkDone { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<int> restores { 0 };
+    std::atomic<int> nonFiniteSamples { 0 };
+
+    std::thread audioThread ([&]
+    {
+        std::mt19937 random (7);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! messageWorkDone.load() || blocks.load() < minimumBlocks)
+        {
+            fillWithNoise (buffer, random);
+            processor.processBlock (buffer, midi);
+            nonFiniteSamples += countNonFinite (buffer);
+            ++blocks;
+        }
+    });
+
+    std::thread hostThread ([&]
+    {
+        std::mt19937 random (8);
+        std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
+        while (! messageWorkDone.load())
+        {
+            if (random() % 2u == 0)
+            {
+                restore (processor, random() % 3u == 0 ? makeGarbageState (random) : makeValidState (random));
+                ++restores;
+            }
+            else
+            {
+                // Automation, as some hosts send it, from the host's own thread.
+                processor.getParameters()[static_cast<int> (random() % 22u)]->setValueNotifyingHost (normalised (random));
+            }
+            // A pause as between a host's calls, so that the message thread gets the preset lock too.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    std::unique_ptr<juce::AudioProcessorEditor> opened (processor.createEditorIfNeeded());
+    auto* editor = dynamic_cast<MasteringAudioProcessorEditor*> (opened.get());
+    ASSERT_NE (editor, nullptr);
+
+    std::mt19937 random (9);
+    std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
+    int invalidChoices = 0;
+    std::string firstInvalid;
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        dispatchPendingMessages (4);
+        editor->timerCallback();
+
+        // The user, now and then.
+        switch (random() % 8u)
+        {
+            case 0:
+            {
+                const int id = 12 + static_cast<int> (random() % 10u);
+                editor->valueChanged (&editor->getWidget (id), id, normalised (random));
+                break;
+            }
+            case 1:
+            {
+                const int band = static_cast<int> (random() % 4u);
+                editor->valueChanged (&editor->getBandMuteSwitch (band), MasteringAudioProcessorEditor::firstBandMuteId + band,
+                                      random() % 2u == 0 ? 1.0f : 0.0f);
+                break;
+            }
+            case 2:  editor->plateSwitchChanged (&editor->getPreCompPlate().onOffSwitch, 5, random() % 2u == 0); break;
+            case 3:  editor->itemSelected (static_cast<int> (random() % 8u), static_cast<int> (random() % 3u)); break;
+            case 4:  editor->mouseEntered (&editor->getWidget (0), 0); editor->mouseExited (&editor->getWidget (0), 0); break;
+            default: break;
+        }
+
+        const auto& browser = editor->getGlobalPresetBrowser();
+        bool valid = GlobalPresets::isValid (browser.getSelectedCategory(), browser.getSelectedPreset());
+        for (int s = 0; s < MasteringAudioProcessor::numStages; ++s)
+            valid = valid && StagePresets::isValid (s, editor->getStagePopup (s).getSelected());
+        if (! valid && invalidChoices++ == 0)
+            firstInvalid = "tick " + std::to_string (tick);
+    }
+
+    messageWorkDone = true;
+    hostThread.join();
+    audioThread.join();
+    dispatchPendingMessages();
+    editor->timerCallback();
+    opened.reset();
+
+    EXPECT_EQ (invalidChoices, 0) << "the editor showed a choice outside the catalogues first at " << firstInvalid;
+    EXPECT_GT (restores.load(), 0);
+    EXPECT_EQ (nonFiniteSamples.load(), 0);
+    EXPECT_TRUE (isValidState (stateOf (processor)));
+}
+
 INSTANTIATE_TEST_SUITE_P (Wrappers, MasteringAudioProcessorThreads, testing::Values (
     WrapperCase { juce::AudioProcessor::wrapperType_Undefined, "NoWrapper" },
     WrapperCase { juce::AudioProcessor::wrapperType_LV2, "LV2" }),
