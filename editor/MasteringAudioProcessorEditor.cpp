@@ -38,6 +38,7 @@ namespace
 
     constexpr int inputIndex = 0;
     constexpr int outputIndex = 1;
+    constexpr int gainIndex = 2;
 
     /** Timer ticks from leaving a control until the header shows its defaults again (about 1 s). */
     constexpr int helpCountdownTicks = 60;
@@ -166,11 +167,12 @@ MasteringAudioProcessorEditor::MasteringAudioProcessorEditor (MasteringAudioProc
             continue;
         }
 
+        // The gains draw their arc on a squared scale, which gives the loud end more of the dial.
         auto* knob = addKnob (i, false);
         knob->setSkew (i, 2.0f);
-        if (i != 2)
+        if (i != gainIndex)
             knob->labelOffset = 8.0f;
-        (i == 2 ? gainPlate : masterPlate).addToRow (knob, 0);
+        (i == gainIndex ? gainPlate : masterPlate).addToRow (knob, 0);
     }
 
     // The eight per-stage BYPASS parameters show as the plates' switches; these placeholders keep

@@ -241,6 +241,7 @@ TEST_F (MasteringAudioProcessorEditorTest, WidgetsStartAtTheirHostParameters)
         EXPECT_FLOAT_EQ (editor->getWidget (i).getValue(),
                          value == values.end() ? processor.getParameters()[i]->getValue() : value->second) << "widget " << i;
     }
+    EXPECT_NEAR (editor->getBypassAllSwitch().getAlpha(), 0.3f, 0.01f) << "dimmed while everything is bypassed";
 }
 
 TEST_F (MasteringAudioProcessorEditorTest, KnobsSwitchesAndPlatesCarryTheirSettings)
@@ -480,6 +481,19 @@ TEST_F (MasteringAudioProcessorEditorTest, ARestoreOnAHostThreadRefreshesTheOpen
 
     dispatchPendingMessages();
     EXPECT_EQ (editor->getHeight(), 369);
+}
+
+TEST_F (MasteringAudioProcessorEditorTest, AnOpenPopupFollowsTheWindowWhenARestoreResizesIt)
+{
+    auto editor = openEditor (processor);
+    editor->openRequested (2);
+    ASSERT_EQ (editor->getStagePopup (2).getParentComponent(), editor.get());
+
+    const auto smallState = stateWithSmallWindow (processor, true);
+    processor.setStateInformation (smallState.getData(), static_cast<int> (smallState.getSize()));
+
+    EXPECT_EQ (editor->getStagePopup (2).getParentComponent(), editor.get()) << "still open";
+    EXPECT_EQ (editor->getStagePopup (2).getBounds(), Rect (0, 0, 860, 369)) << "still covers the window";
 }
 
 TEST_F (MasteringAudioProcessorEditorTest, ARefreshPostedForAnEditorThatClosedMeanwhileReachesNobody)

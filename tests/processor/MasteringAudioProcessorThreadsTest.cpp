@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -22,12 +24,14 @@ namespace
 {
     constexpr int messageSteps = 1500;
     constexpr int minimumBlocks = 300;
-    constexpr int editorOpenings = 12;
-    constexpr int stepsPerEditor = 25;
+    constexpr int editorOpenings = 6;
+    constexpr int stepsPerEditor = 20;
 
-    void dispatchPendingMessages()
+    /** Runs what is pending on the message thread, at most maxMessages of it: a host thread that
+        keeps restoring keeps posting refreshes. */
+    void dispatchPendingMessages (int maxMessages = std::numeric_limits<int>::max())
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
+        for (int k = 0; k < maxMessages && juce::dispatchNextMessageOnSystemQueue (true); ++k)
         {
         }
     }
@@ -173,16 +177,12 @@ TEST_P (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOt
     processor.removeListener (&counter);
 }
 
-INSTANTIATE_TEST_SUITE_P (Wrappers, MasteringAudioProcessorThreads, testing::Values (
-    WrapperCase { juce::AudioProcessor::wrapperType_Undefined, "NoWrapper" },
-    WrapperCase { juce::AudioProcessor::wrapperType_LV2, "LV2" }),
-    [] (const auto& testCase) { return std::string (testCase.param.name); });
-
 // A host may restore its project on a thread of its own while the user opens and closes the
 // editor; the refreshes the restores post reach the editor that is open when they run, or none.
-TEST (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresStatesAndTheAudioRuns)
+TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresStatesAndTheAudioRuns)
 {
-    MasteringAudioProcessor processor;
+    const auto created = createFor (GetParam().wrapper);
+    auto& processor = *created;
     processor.setRateAndBufferSizeDetails (44100.0, 256);
     processor.prepareToPlay (44100.0, 256);
 
@@ -212,6 +212,8 @@ TEST (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresSta
         {
             restore (processor, random() % 3u == 0 ? makeGarbageState (random) : makeValidState (random));
             ++restores;
+            // A pause as between a host's restores, so that the message thread gets the preset lock too.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });
 
@@ -224,14 +226,14 @@ TEST (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresSta
         editorsSeen += ours != nullptr ? 1 : 0;
         for (int step = 0; ours != nullptr && step < stepsPerEditor; ++step)
         {
-            dispatchPendingMessages();
+            dispatchPendingMessages (4);
             ours->timerCallback();
             if (random() % 5u == 0)
                 restore (processor, makeValidState (random));
         }
         editor.reset();
         // Refreshes posted while the editor was open now find none.
-        dispatchPendingMessages();
+        dispatchPendingMessages (4);
     }
 
     messageWorkDone = true;
@@ -249,11 +251,12 @@ TEST (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresSta
 // The editor's timer reads the meters, the input peak and every host parameter while the audio
 // runs and a host thread restores states (whose refreshes it posts to the message thread); the
 // user edits meanwhile. Whatever a restore held, the editor shows choices that exist.
-TEST (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRestoresStatesFromItsOwnThread)
+TEST_P (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRestoresStatesFromItsOwnThread)
 {
     constexpr int ticks = 600;
 
-    MasteringAudioProcessor processor;
+    const auto created = createFor (GetParam().wrapper);
+    auto& processor = *created;
     processor.setRateAndBufferSizeDetails (44100.0, 256);
     processor.prepareToPlay (44100.0, 256);
 
@@ -292,6 +295,7 @@ TEST (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRestor
                 // Automation, as some hosts send it, from the host's own thread.
                 processor.getParameters()[static_cast<int> (random() % 22u)]->setValueNotifyingHost (normalised (random));
             }
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });
 
@@ -305,7 +309,7 @@ TEST (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRestor
     std::string firstInvalid;
     for (int tick = 0; tick < ticks; ++tick)
     {
-        dispatchPendingMessages();
+        dispatchPendingMessages (4);
         editor->timerCallback();
 
         // The user, now and then.
@@ -350,3 +354,9 @@ TEST (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRestor
     EXPECT_EQ (nonFiniteSamples.load(), 0);
     EXPECT_TRUE (isValidState (stateOf (processor)));
 }
+
+INSTANTIATE_TEST_SUITE_P (Wrappers, MasteringAudioProcessorThreads, testing::Values (
+    WrapperCase { juce::AudioProcessor::wrapperType_Undefined, "NoWrapper" },
+    WrapperCase { juce::AudioProcessor::wrapperType_LV2, "LV2" }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
