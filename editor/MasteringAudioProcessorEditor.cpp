@@ -35,9 +35,17 @@ namespace
     constexpr int limiterStage = 5;
     constexpr int eqStage = 4;
     constexpr int multibandStage = 2;
+    constexpr int preCompStage = 1;
+    constexpr int addCompStage = 7;
 
     constexpr int inputIndex = 0;
     constexpr int outputIndex = 1;
+
+    /** The knobs that glow with their stage's meter: COMP of the pre compressor, LOW to HIGH of the
+        multiband compressor, COMP of the add compressor (OUTPUT glows with the limiter's). */
+    constexpr int preCompAmountIndex = 12;
+    constexpr int firstBandAmountIndex = 13;
+    constexpr int addCompAmountIndex = 21;
     constexpr int gainIndex = 2;
 
     /** Timer ticks from leaving a control until the header shows its defaults again (about 1 s). */
@@ -435,7 +443,7 @@ void MasteringAudioProcessorEditor::valueChanged (EComponent*, int id, float val
             masteringProcessor->setAddSolo (on);
             return;
         case windowSizeId:
-            // A flip whatever the switch's value, so that the switch can never disagree with the window.
+            // The window flips whatever the switch shows: a restore may have resized it behind the switch.
             masteringProcessor->setSmallWindow (! masteringProcessor->isSmallWindow());
             updateWindowSize();
             return;
@@ -691,11 +699,11 @@ void MasteringAudioProcessorEditor::timerCallback()
 {
     // Activity glow from the stages' meters: the pre compressor on its COMP, the limiter on OUTPUT,
     // the multiband bands on LOW to HIGH, the add compressor on its COMP. Each read clears the meter.
-    widgets[12]->setActivity (masteringProcessor->readStageMeter (1, 0));
+    widgets[preCompAmountIndex]->setActivity (masteringProcessor->readStageMeter (preCompStage, 0));
     widgets[outputIndex]->setActivity (masteringProcessor->readStageMeter (limiterStage, 0));
     for (int band = 0; band < MasteringAudioProcessor::numBands; ++band)
-        widgets[static_cast<size_t> (13 + band)]->setActivity (masteringProcessor->readStageMeter (multibandStage, band));
-    widgets[21]->setActivity (masteringProcessor->readStageMeter (7, 0));
+        widgets[static_cast<size_t> (firstBandAmountIndex + band)]->setActivity (masteringProcessor->readStageMeter (multibandStage, band));
+    widgets[addCompAmountIndex]->setActivity (masteringProcessor->readStageMeter (addCompStage, 0));
 
     // Every widget follows its host parameter (automation, restores); one that already shows the
     // value is left alone, so that an idle editor repaints only what animates.

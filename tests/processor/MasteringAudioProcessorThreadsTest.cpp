@@ -251,11 +251,12 @@ TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresS
 // The editor's timer reads the meters, the input peak and every host parameter while the audio
 // runs and a host thread restores states (whose refreshes it posts to the message thread); the
 // user edits meanwhile. Whatever a restore held, the editor shows choices that exist.
-TEST (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRestoresStatesFromItsOwnThread)
+TEST_P (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRestoresStatesFromItsOwnThread)
 {
     constexpr int ticks = 600;
 
-    MasteringAudioProcessor processor;
+    const auto created = createFor (GetParam().wrapper);
+    auto& processor = *created;
     processor.setRateAndBufferSizeDetails (44100.0, 256);
     processor.prepareToPlay (44100.0, 256);
 
