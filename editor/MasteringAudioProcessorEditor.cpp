@@ -40,13 +40,13 @@ namespace
 
     constexpr int inputIndex = 0;
     constexpr int outputIndex = 1;
+    constexpr int gainIndex = 2;
 
     /** The knobs that glow with their stage's meter: COMP of the pre compressor, LOW to HIGH of the
         multiband compressor, COMP of the add compressor (OUTPUT glows with the limiter's). */
     constexpr int preCompAmountIndex = 12;
     constexpr int firstBandAmountIndex = 13;
     constexpr int addCompAmountIndex = 21;
-    constexpr int gainIndex = 2;
 
     /** Timer ticks from leaving a control until the header shows its defaults again (about 1 s). */
     constexpr int helpCountdownTicks = 60;
