@@ -16,9 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -240,21 +237,6 @@ namespace
         bool addSoloGiven = false;
     };
 
-    /** Writes the file only when its bytes change, so that an unchanged preset rebuilds nothing. */
-    void writeIfChanged (const std::string& path, const std::vector<char>& data)
-    {
-        {
-            std::ifstream existing (path, std::ios::binary);
-            const std::vector<char> old { std::istreambuf_iterator<char> (existing), std::istreambuf_iterator<char>() };
-            if (existing && old == data)
-                return;
-        }
-        std::ofstream out (path, std::ios::binary | std::ios::trunc);
-        out.write (data.data(), static_cast<std::streamsize> (data.size()));
-        if (! out)
-            throw SourceError { "cannot write " + path };
-    }
-
     /** The source, preset by preset: a header line "resource: CATEGORY / Name -- intent" at the left
         margin, then the preset's indented settings lines. */
     class SourceCompiler
@@ -355,42 +337,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
-    {
-        std::cerr << "usage: " << argv[0] << " <global-presets.txt> <output folder>\n";
-        return 2;
-    }
-
-    std::ifstream source (argv[1]);
-    if (! source)
-    {
-        std::cerr << argv[1] << ": cannot open\n";
-        return 1;
-    }
-
     // The processor expects the framework's message loop, as in a host.
     const juce::ScopedJuceInitialiser_GUI juce;
-
-    SourceCompiler compiler (argv[2]);
-    std::string line;
-    int lineNumber = 0;
-    try
-    {
-        while (std::getline (source, line))
-        {
-            ++lineNumber;
-            compiler.addLine (line);
-        }
-        lineNumber = 0;
-        compiler.finish();
-    }
-    catch (const SourceError& error)
-    {
-        std::cerr << argv[1];
-        if (lineNumber > 0)
-            std::cerr << ":" << lineNumber;
-        std::cerr << ": " << error.message << "\n";
-        return 1;
-    }
-    return 0;
+    return compileSource<SourceCompiler> (argc, argv, "global-presets.txt");
 }

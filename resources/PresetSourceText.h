@@ -1,12 +1,15 @@
 #pragma once
 
 #include <charconv>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-/** Reading the readable preset sources: the pieces of text the preset compilers share. */
+/** Reading the readable preset sources and writing what they become: what the preset compilers share. */
 namespace PresetSourceText
 {
     /** A fault in the source, reported with its line and failing the build. */
@@ -77,5 +80,66 @@ namespace PresetSourceText
         if (text.empty() || error != std::errc() || rest != end)
             throw SourceError { "'" + std::string (text) + "' is not a number" };
         return value;
+    }
+
+    /** Writes the file only when its bytes change, so that an unchanged preset rebuilds nothing. */
+    template <typename Bytes>
+    void writeIfChanged (const std::string& path, const Bytes& data)
+    {
+        static_assert (sizeof (typename Bytes::value_type) == 1);
+        const std::string_view bytes (reinterpret_cast<const char*> (data.data()), data.size());
+        {
+            std::ifstream existing (path, std::ios::binary);
+            const std::string old { std::istreambuf_iterator<char> (existing), std::istreambuf_iterator<char>() };
+            if (existing && old == bytes)
+                return;
+        }
+        std::ofstream out (path, std::ios::binary | std::ios::trunc);
+        out.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
+        if (! out)
+            throw SourceError { "cannot write " + path };
+    }
+
+    /** The main of a preset compiler, "<source> <output folder>": a Compiler made with the output
+        folder gets the source's lines in addLine, then finish. A SourceError fails the run with the
+        source's name, and its line where it has one. */
+    template <typename Compiler>
+    int compileSource (int argc, char** argv, std::string_view sourceFileName)
+    {
+        if (argc != 3)
+        {
+            std::cerr << "usage: " << argv[0] << " <" << sourceFileName << "> <output folder>\n";
+            return 2;
+        }
+
+        std::ifstream source (argv[1]);
+        if (! source)
+        {
+            std::cerr << argv[1] << ": cannot open\n";
+            return 1;
+        }
+
+        Compiler compiler (argv[2]);
+        std::string line;
+        int lineNumber = 0;
+        try
+        {
+            while (std::getline (source, line))
+            {
+                ++lineNumber;
+                compiler.addLine (line);
+            }
+            lineNumber = 0;
+            compiler.finish();
+        }
+        catch (const SourceError& error)
+        {
+            std::cerr << argv[1];
+            if (lineNumber > 0)
+                std::cerr << ":" << lineNumber;
+            std::cerr << ": " << error.message << "\n";
+            return 1;
+        }
+        return 0;
     }
 }

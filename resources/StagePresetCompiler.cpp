@@ -17,13 +17,11 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -203,46 +201,21 @@ namespace
         return std::nullopt;
     }
 
-    void writeFile (const std::string& path, const std::vector<unsigned char>& data)
+    /** The source, one preset a line: "resource: values -- intent". */
+    class SourceCompiler
     {
-        std::ofstream out (path, std::ios::binary | std::ios::trunc);
-        out.write (reinterpret_cast<const char*> (data.data()), static_cast<std::streamsize> (data.size()));
-        if (! out)
-            throw SourceError { "cannot write " + path };
-    }
-}
-
-int main (int argc, char** argv)
-{
-    if (argc != 3)
-    {
-        std::cerr << "usage: " << argv[0] << " <stage-presets.txt> <output folder>\n";
-        return 2;
-    }
-
-    std::ifstream source (argv[1]);
-    if (! source)
-    {
-        std::cerr << argv[1] << ": cannot open\n";
-        return 1;
-    }
-
-    std::array<std::unique_ptr<DSPModule>, StagePresets::numStages> stages;
-    for (int s = 0; s < StagePresets::numStages; ++s)
-        stages[static_cast<size_t> (s)] = makeStage (s);
-
-    std::array<std::array<bool, StagePresets::maxPresetsPerStage>, StagePresets::numStages> found {};
-    std::string line;
-    int lineNumber = 0;
-
-    try
-    {
-        while (std::getline (source, line))
+    public:
+        explicit SourceCompiler (std::string folder) : outputFolder (std::move (folder))
         {
-            ++lineNumber;
+            for (int s = 0; s < StagePresets::numStages; ++s)
+                stages[static_cast<size_t> (s)] = makeStage (s);
+        }
+
+        void addLine (std::string_view line)
+        {
             const auto text = trim (line);
             if (text.empty() || text.front() == '#')
-                continue;
+                return;
 
             const auto colon = text.find (':');
             const auto dashes = text.find (" -- ");
@@ -265,23 +238,26 @@ int main (int argc, char** argv)
             for (auto entry : split (text.substr (colon + 1, dashes - colon - 1), ','))
                 builder.addEntry (entry);
 
-            writeFile (std::string (argv[2]) + "/" + std::string (name), builder.finish());
+            writeIfChanged (outputFolder + "/" + std::string (name), builder.finish());
         }
 
-        lineNumber = 0;
-        for (int s = 0; s < StagePresets::numStages; ++s)
-            for (int p = 0; p < StagePresets::stagePresetCounts[static_cast<size_t> (s)]; ++p)
-                if (! found[static_cast<size_t> (s)][static_cast<size_t> (p)])
-                    throw SourceError { "no line for '" + StagePresets::resourceName (s, p) + "'" };
-    }
-    catch (const SourceError& error)
-    {
-        std::cerr << argv[1];
-        if (lineNumber > 0)
-            std::cerr << ":" << lineNumber;
-        std::cerr << ": " << error.message << "\n";
-        return 1;
-    }
+        /** Checks that every stage preset has its line. */
+        void finish() const
+        {
+            for (int s = 0; s < StagePresets::numStages; ++s)
+                for (int p = 0; p < StagePresets::stagePresetCounts[static_cast<size_t> (s)]; ++p)
+                    if (! found[static_cast<size_t> (s)][static_cast<size_t> (p)])
+                        throw SourceError { "no line for '" + StagePresets::resourceName (s, p) + "'" };
+        }
 
-    return 0;
+    private:
+        std::string outputFolder;
+        std::array<std::unique_ptr<DSPModule>, StagePresets::numStages> stages;
+        std::array<std::array<bool, StagePresets::maxPresetsPerStage>, StagePresets::numStages> found {};
+    };
+}
+
+int main (int argc, char** argv)
+{
+    return compileSource<SourceCompiler> (argc, argv, "stage-presets.txt");
 }
