@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -106,15 +107,92 @@ namespace
         return out << c.name;
     }
 
-    /** The processor as the wrapper creates it; in the LV2 build the audio thread also reports the
-        parameters after every restore. */
-    std::unique_ptr<MasteringAudioProcessor> createFor (juce::AudioProcessor::WrapperType wrapper)
+    /** The processor as the wrapper creates it, prepared to play; in the LV2 build the audio thread
+        also reports the parameters after every restore. */
+    std::unique_ptr<MasteringAudioProcessor> createPreparedFor (juce::AudioProcessor::WrapperType wrapper)
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
         auto processor = std::make_unique<MasteringAudioProcessor>();
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor->setRateAndBufferSizeDetails (44100.0, 256);
+        processor->prepareToPlay (44100.0, 256);
         return processor;
     }
+
+    /** The host's audio thread: blocks of noise through the processor from construction until
+        stop(), and at least minimumBlocks of them. */
+    class AudioThread
+    {
+    public:
+        AudioThread (MasteringAudioProcessor& processor, unsigned seed)
+            : thread ([this, &processor, seed] { run (processor, seed); })
+        {
+        }
+
+        ~AudioThread() { stop(); }
+
+        void stop()
+        {
+            stopping = true;
+            if (thread.joinable())
+                thread.join();
+        }
+
+        int blocks() const { return blockCount.load(); }
+        int nonFiniteSamples() const { return nonFiniteCount.load(); }
+
+    private:
+        void run (MasteringAudioProcessor& processor, unsigned seed)
+        {
+            std::mt19937 random (seed);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (! stopping.load() || blockCount.load() < minimumBlocks)
+            {
+                fillWithNoise (buffer, random);
+                processor.processBlock (buffer, midi);
+                nonFiniteCount += countNonFinite (buffer);
+                ++blockCount;
+            }
+        }
+
+        std::atomic<bool> stopping { false };
+        std::atomic<int> blockCount { 0 };
+        std::atomic<int> nonFiniteCount { 0 };
+        std::thread thread;
+    };
+
+    /** A thread of the host's own that repeats a step until stop(), with a pause as between a host's
+        calls, so that the message thread gets the preset lock too. */
+    class HostThread
+    {
+    public:
+        HostThread (unsigned seed, std::function<void (std::mt19937&)> step)
+            : thread ([this, seed, step = std::move (step)]
+              {
+                  std::mt19937 random (seed);
+                  while (! stopping.load())
+                  {
+                      step (random);
+                      std::this_thread::sleep_for (std::chrono::microseconds (200));
+                  }
+              })
+        {
+        }
+
+        ~HostThread() { stop(); }
+
+        void stop()
+        {
+            stopping = true;
+            if (thread.joinable())
+                thread.join();
+        }
+
+    private:
+        std::atomic<bool> stopping { false };
+        std::thread thread;
+    };
 
     class MasteringAudioProcessorThreads : public testing::TestWithParam<WrapperCase>
     {
@@ -124,30 +202,12 @@ namespace
 // Restores here run both on the message thread and, as some hosts do, on a thread of the host's own.
 TEST_P (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOtherThreadsChangeEverything)
 {
-    const auto created = createFor (GetParam().wrapper);
+    const auto created = createPreparedFor (GetParam().wrapper);
     auto& processor = *created;
     NotificationCounter counter;
     processor.addListener (&counter);
-    processor.setRateAndBufferSizeDetails (44100.0, 256);
-    processor.prepareToPlay (44100.0, 256);
 
-    std::atomic<bool> messageWorkDone { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<int> nonFiniteSamples { 0 };
-
-    std::thread audioThread ([&]
-    {
-        std::mt19937 random (1);
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (! messageWorkDone.load() || blocks.load() < minimumBlocks)
-        {
-            fillWithNoise (buffer, random);
-            processor.processBlock (buffer, midi);
-            nonFiniteSamples += countNonFinite (buffer);
-            ++blocks;
-        }
-    });
+    AudioThread audioThread (processor, 1);
 
     int hostInvalidStates = 0;
     std::string hostFirstInvalid;
@@ -165,13 +225,12 @@ TEST_P (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOt
         changeSomething (processor, random, invalidStates, firstInvalid);
 
     hostThread.join();
-    messageWorkDone = true;
-    audioThread.join();
+    audioThread.stop();
 
-    EXPECT_EQ (nonFiniteSamples.load(), 0);
+    EXPECT_EQ (audioThread.nonFiniteSamples(), 0);
     EXPECT_EQ (invalidStates, 0) << firstInvalid;
     EXPECT_EQ (hostInvalidStates, 0) << hostFirstInvalid;
-    EXPECT_GE (blocks.load(), minimumBlocks);
+    EXPECT_GE (audioThread.blocks(), minimumBlocks);
     EXPECT_TRUE (isValidState (stateOf (processor)));
     EXPECT_GT (counter.notifications.load(), 0);
     processor.removeListener (&counter);
@@ -181,40 +240,15 @@ TEST_P (MasteringAudioProcessorThreads, BlocksStayFiniteAndStatesValidWhileTheOt
 // editor; the refreshes the restores post reach the editor that is open when they run, or none.
 TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresStatesAndTheAudioRuns)
 {
-    const auto created = createFor (GetParam().wrapper);
+    const auto created = createPreparedFor (GetParam().wrapper);
     auto& processor = *created;
-    processor.setRateAndBufferSizeDetails (44100.0, 256);
-    processor.prepareToPlay (44100.0, 256);
 
-    std::atomic<bool> messageWorkDone { false };
-    std::atomic<int> blocks { 0 };
     std::atomic<int> restores { 0 };
-    std::atomic<int> nonFiniteSamples { 0 };
-
-    std::thread audioThread ([&]
+    AudioThread audioThread (processor, 4);
+    HostThread hostThread (5, [&] (std::mt19937& random)
     {
-        std::mt19937 random (4);
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (! messageWorkDone.load() || blocks.load() < minimumBlocks)
-        {
-            fillWithNoise (buffer, random);
-            processor.processBlock (buffer, midi);
-            nonFiniteSamples += countNonFinite (buffer);
-            ++blocks;
-        }
-    });
-
-    std::thread hostThread ([&]
-    {
-        std::mt19937 random (5);
-        while (! messageWorkDone.load())
-        {
-            restore (processor, random() % 3u == 0 ? makeGarbageState (random) : makeValidState (random));
-            ++restores;
-            // A pause as between a host's restores, so that the message thread gets the preset lock too.
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
+        restore (processor, random() % 3u == 0 ? makeGarbageState (random) : makeValidState (random));
+        ++restores;
     });
 
     std::mt19937 random (6);
@@ -236,14 +270,13 @@ TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresS
         dispatchPendingMessages (4);
     }
 
-    messageWorkDone = true;
-    hostThread.join();
-    audioThread.join();
+    hostThread.stop();
+    audioThread.stop();
     dispatchPendingMessages();
 
     EXPECT_EQ (editorsSeen, editorOpenings);
     EXPECT_GT (restores.load(), 0);
-    EXPECT_EQ (nonFiniteSamples.load(), 0);
+    EXPECT_EQ (audioThread.nonFiniteSamples(), 0);
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
     EXPECT_TRUE (isValidState (stateOf (processor)));
 }
@@ -255,48 +288,23 @@ TEST_P (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRest
 {
     constexpr int ticks = 600;
 
-    const auto created = createFor (GetParam().wrapper);
+    const auto created = createPreparedFor (GetParam().wrapper);
     auto& processor = *created;
-    processor.setRateAndBufferSizeDetails (44100.0, 256);
-    processor.prepareToPlay (44100.0, 256);
 
-    std::atomic<bool> messageWorkDone { false };
-    std::atomic<int> blocks { 0 };
     std::atomic<int> restores { 0 };
-    std::atomic<int> nonFiniteSamples { 0 };
-
-    std::thread audioThread ([&]
+    AudioThread audioThread (processor, 7);
+    HostThread hostThread (8, [&] (std::mt19937& random)
     {
-        std::mt19937 random (7);
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (! messageWorkDone.load() || blocks.load() < minimumBlocks)
+        if (random() % 2u == 0)
         {
-            fillWithNoise (buffer, random);
-            processor.processBlock (buffer, midi);
-            nonFiniteSamples += countNonFinite (buffer);
-            ++blocks;
+            restore (processor, random() % 3u == 0 ? makeGarbageState (random) : makeValidState (random));
+            ++restores;
         }
-    });
-
-    std::thread hostThread ([&]
-    {
-        std::mt19937 random (8);
-        std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
-        while (! messageWorkDone.load())
+        else
         {
-            if (random() % 2u == 0)
-            {
-                restore (processor, random() % 3u == 0 ? makeGarbageState (random) : makeValidState (random));
-                ++restores;
-            }
-            else
-            {
-                // Automation, as some hosts send it, from the host's own thread.
-                processor.getParameters()[static_cast<int> (random() % 22u)]->setValueNotifyingHost (normalised (random));
-            }
-            // A pause as between a host's calls, so that the message thread gets the preset lock too.
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
+            // Automation, as some hosts send it, from the host's own thread.
+            std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
+            processor.getParameters()[static_cast<int> (random() % 22u)]->setValueNotifyingHost (normalised (random));
         }
     });
 
@@ -343,16 +351,15 @@ TEST_P (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRest
             firstInvalid = "tick " + std::to_string (tick);
     }
 
-    messageWorkDone = true;
-    hostThread.join();
-    audioThread.join();
+    hostThread.stop();
+    audioThread.stop();
     dispatchPendingMessages();
     editor->timerCallback();
     opened.reset();
 
     EXPECT_EQ (invalidChoices, 0) << "the editor showed a choice outside the catalogues first at " << firstInvalid;
     EXPECT_GT (restores.load(), 0);
-    EXPECT_EQ (nonFiniteSamples.load(), 0);
+    EXPECT_EQ (audioThread.nonFiniteSamples(), 0);
     EXPECT_TRUE (isValidState (stateOf (processor)));
 }
 
