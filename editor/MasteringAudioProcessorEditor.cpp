@@ -31,22 +31,22 @@ namespace
 
     /** The stages in the order in which their plates are built, completed and stacked. */
     constexpr std::array<int, numStages> plateBuildOrder { 1, 2, 3, 4, 6, 7, 0, 5 };
-    constexpr int hpStage = 0;
-    constexpr int limiterStage = 5;
-    constexpr int eqStage = 4;
-    constexpr int multibandStage = 2;
-    constexpr int preCompStage = 1;
-    constexpr int addCompStage = 7;
+    constexpr int hpStage = StageIndex::hpFilter;
+    constexpr int limiterStage = StageIndex::limiter;
+    constexpr int eqStage = StageIndex::fourBandEQ;
+    constexpr int multibandStage = StageIndex::multibandCompressor;
+    constexpr int preCompStage = StageIndex::preCompressor;
+    constexpr int addCompStage = StageIndex::addCompressor;
 
-    constexpr int inputIndex = 0;
-    constexpr int outputIndex = 1;
-    constexpr int gainIndex = 2;
+    constexpr int inputIndex = HostParameterIndex::input;
+    constexpr int outputIndex = HostParameterIndex::output;
+    constexpr int gainIndex = HostParameterIndex::gain;
 
     /** The knobs that glow with their stage's meter: COMP of the pre compressor, LOW to HIGH of the
         multiband compressor, COMP of the add compressor (OUTPUT glows with the limiter's). */
-    constexpr int preCompAmountIndex = 12;
-    constexpr int firstBandAmountIndex = 13;
-    constexpr int addCompAmountIndex = 21;
+    constexpr int preCompAmountIndex = HostParameterIndex::preCompAmount;
+    constexpr int firstBandAmountIndex = HostParameterIndex::firstBandAmount;
+    constexpr int addCompAmountIndex = HostParameterIndex::addCompAmount;
 
     /** Timer ticks from leaving a control until the header shows its defaults again (about 1 s). */
     constexpr int helpCountdownTicks = 60;

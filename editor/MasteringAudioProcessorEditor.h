@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChainIndices.h"
 #include "MasteringAudioProcessor.h"
 
 #include "EComponent.h"
@@ -53,9 +54,9 @@ public:
     static constexpr int addSoloId = -1001;
     static constexpr int windowSizeId = -1002;
     static constexpr int globalPresetButtonId = -1;
-    static constexpr int bypassAllIndex = 3;
+    static constexpr int bypassAllIndex = HostParameterIndex::bypassAll;
     /** The per-stage BYPASS host parameters follow BYPASS all: stage s has index 4 + s. */
-    static constexpr int firstStageBypassIndex = 4;
+    static constexpr int firstStageBypassIndex = HostParameterIndex::firstStageBypass;
 
     /** Built only by MasteringAudioProcessor::createEditor, on the message thread. */
     explicit MasteringAudioProcessorEditor (MasteringAudioProcessor& p);

@@ -5,6 +5,7 @@
 //
 // Usage: GlobalPresetCompiler <global-presets.txt> <output folder>
 
+#include "ChainIndices.h"
 #include "GlobalPresetCatalogue.h"
 #include "MasteringAudioProcessor.h"
 #include "PresetSourceText.h"
@@ -29,11 +30,12 @@ namespace
 
     /** The global parameters end with the bypass switches of stages 0 to 7; those before them
         (INPUT, OUTPUT, GAIN, BYPASS of everything) are set on a preset's "global" line. */
-    constexpr int firstStageBypassIndex = MasteringAudioProcessor::numGlobalParameters - MasteringAudioProcessor::numStages;
+    constexpr int firstStageBypassIndex = HostParameterIndex::firstStageBypass;
     constexpr int numGlobalLineParameters = firstStageBypassIndex;
+    static_assert (firstStageBypassIndex == MasteringAudioProcessor::numGlobalParameters - MasteringAudioProcessor::numStages);
 
     /** The multiband compressor, the one stage with band switches. */
-    constexpr int multibandStage = 2;
+    constexpr int multibandStage = StageIndex::multibandCompressor;
 
     struct CatalogueEntry
     {

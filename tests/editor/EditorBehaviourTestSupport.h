@@ -4,6 +4,7 @@
 // user (or the host) changes something: the host's view of parameter changes and gestures, timer
 // ticks, and the widgets by what they stand for.
 
+#include "ChainIndices.h"
 #include "ComponentTestSupport.h"
 #include "MasteringAudioProcessor.h"
 #include "MasteringAudioProcessorEditor.h"

@@ -6,8 +6,9 @@ using namespace editor_test;
 
 namespace
 {
-    constexpr int inputIndex = 0, outputIndex = 1, gainIndex = 2;
-    constexpr int preCompAmount = 12, lowAmount = 13, stereoAmount = 17;
+    constexpr int inputIndex = HostParameterIndex::input, outputIndex = HostParameterIndex::output, gainIndex = HostParameterIndex::gain;
+    constexpr int preCompAmount = HostParameterIndex::preCompAmount, lowAmount = HostParameterIndex::firstBandAmount,
+                  stereoAmount = HostParameterIndex::stereoAmount;
 }
 
 TEST_F (EditorTest, KnobDragReachesTheHostParameterInsideOneGesture)

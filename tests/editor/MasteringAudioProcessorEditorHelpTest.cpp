@@ -4,7 +4,7 @@ using namespace editor_test;
 
 namespace
 {
-    constexpr int inputIndex = 0, stereoAmount = 17;
+    constexpr int inputIndex = HostParameterIndex::input, stereoAmount = HostParameterIndex::stereoAmount;
     const juce::String defaultTitle { "VELLUM CREST" };
     const juce::String defaultText { "Audio finalizing tool.\n \n \n \n \n \nVersion 1.0.2" };
 }

@@ -8,7 +8,8 @@ using namespace editor_test;
 
 namespace
 {
-    constexpr int inputIndex = 0, outputIndex = 1, preCompAmount = 12;
+    constexpr int inputIndex = HostParameterIndex::input, outputIndex = HostParameterIndex::output,
+                  preCompAmount = HostParameterIndex::preCompAmount;
 
     // Byte offsets of the host state's last groups: stage presets, then the editor's values.
     constexpr int stagePresetOffset = 408;
