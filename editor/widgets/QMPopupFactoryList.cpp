@@ -1,5 +1,7 @@
 #include "QMPopupFactoryList.h"
 
+#include "PopupOverlay.h"
+
 void QMPopupFactoryList::setup (std::vector<juce::String> newCategories, std::vector<std::vector<juce::String>> newPresets,
                                 Delegate* newDelegate, float newCategoryWidth, float newPresetWidth)
 {
@@ -111,15 +113,13 @@ void QMPopupFactoryList::itemSelected (int listId, int index)
 void QMPopupFactoryList::mouseDown (const juce::MouseEvent&)
 {
     // A press outside both columns closes the browser and does nothing else.
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent (this);
+    PopupOverlay::close (*this);
 }
 
 void QMPopupFactoryList::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour::fromFloatRGBA (0.10980392f, 0.10980392f, 0.10980392f, 0.9f));
-    g.fillRect (categoryList.getBounds());
-    g.fillRect (presetList.getBounds());
+    PopupOverlay::paintBackdrop (g, categoryList.getBounds());
+    PopupOverlay::paintBackdrop (g, presetList.getBounds());
 }
 
 void QMPopupFactoryList::resized()

@@ -1,5 +1,7 @@
 #include "QMPopupList.h"
 
+#include "PopupOverlay.h"
+
 void QMPopupList::setup (std::vector<juce::String> newNames, int newCount, int newSelected, int newPopupId,
                          Delegate* newDelegate, float newWidth)
 {
@@ -52,14 +54,12 @@ void QMPopupList::itemSelected (int listId, int index)
 void QMPopupList::mouseDown (const juce::MouseEvent&)
 {
     // A press outside the list closes the popup and does nothing else.
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent (this);
+    PopupOverlay::close (*this);
 }
 
 void QMPopupList::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour::fromFloatRGBA (0.10980392f, 0.10980392f, 0.10980392f, 0.9f));
-    g.fillRect (list.getBounds());
+    PopupOverlay::paintBackdrop (g, list.getBounds());
 }
 
 void QMPopupList::resized()
