@@ -2,6 +2,11 @@
 
 #include "WidgetImages.h"
 
+QMSwitchImage::~QMSwitchImage()
+{
+    endOpenGesture();
+}
+
 void QMSwitchImage::setup (juce::String onImageName, juce::String offImageName, int controlId, QMUICallback* newCallback)
 {
     setID (controlId);
@@ -50,8 +55,11 @@ void QMSwitchImage::mouseDown (const juce::MouseEvent&)
     if (! isEnabled())
         return;
     setAlpha (0.5f);
-    if (callback != nullptr)
+    if (callback != nullptr && ! pressOpen)
+    {
+        pressOpen = true;
         callback->beginGesture (this, id);
+    }
 }
 
 void QMSwitchImage::mouseUp (const juce::MouseEvent& event)
@@ -67,12 +75,34 @@ void QMSwitchImage::mouseUp (const juce::MouseEvent& event)
         if (callback != nullptr)
             callback->valueChanged (this, id, getValue());
     }
-    if (callback != nullptr)
-        callback->endGesture (this, id);
+    endOpenGesture();
 }
 
 void QMSwitchImage::paint (juce::Graphics& g)
 {
     const auto& picture = getValue() > 0.5f ? onImage : offImage;
     drawImageCentred (g, picture, (float) (getWidth() * 0.5), (float) (getHeight() * 0.5), 1.0f, 1.0f, 0.0f);
+}
+
+void QMSwitchImage::enablementChanged()
+{
+    if (! isEnabled())
+        endOpenGesture();
+}
+
+void QMSwitchImage::visibilityChanged()
+{
+    if (! isVisible())
+        endOpenGesture();
+}
+
+void QMSwitchImage::endOpenGesture()
+{
+    if (! pressOpen)
+        return;
+
+    // Cleared first: the report may disable or hide this switch again.
+    pressOpen = false;
+    if (callback != nullptr)
+        callback->endGesture (this, id);
 }

@@ -10,7 +10,8 @@
 class QMSwitchImage : public EComponent
 {
 public:
-    ~QMSwitchImage() override = default;
+    /** A press still held ends its gesture: the host must never be left inside one. */
+    ~QMSwitchImage() override;
 
     /** Gives the switch its control id, callback and pictures; leaves value and alpha alone. */
     void setup (juce::String onImageName, juce::String offImageName, int controlId, QMUICallback* newCallback);
@@ -35,4 +36,13 @@ public:
 
     juce::Image onImage;
     juce::Image offImage;
+
+private:
+    void enablementChanged() override;
+    void visibilityChanged() override;
+    /** Ends the gesture of a press that loses its switch before the release; nothing without one. */
+    void endOpenGesture();
+
+    /** Between a press that began a gesture and the end of that gesture. */
+    bool pressOpen = false;
 };

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 using editor_test::RecordingCallback;
 using editor_test::SyntheticMouse;
 using Reports = std::vector<std::string>;
@@ -130,6 +134,53 @@ TEST_F (SwitchFixture, ReleaseJustPastTheEdgeCountsAsOutside)
     EXPECT_EQ (button.getValue(), 0.0f);
     EXPECT_EQ (owner.reports, (Reports { "beginGesture 3", "endGesture 3", "beginGesture 3", "endGesture 3" }));
 }
+
+namespace
+{
+    struct SwitchInterruption
+    {
+        const char* name;
+        std::function<void (std::unique_ptr<QMSwitchImage>&)> interrupt;
+        bool switchSurvives;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const SwitchInterruption& c) { return out << c.name; }
+}
+
+class SwitchInterruptedPress : public testing::TestWithParam<SwitchInterruption> {};
+
+// The BYPASS all switch's press is a gesture at the host: a press that loses its switch before the
+// release (the window closed, the switch disabled or hidden) ends it once, and a late release
+// ends nothing more.
+TEST_P (SwitchInterruptedPress, EndsItsGestureExactlyOnce)
+{
+    RecordingCallback owner;
+    auto button = std::make_unique<QMSwitchImage>();
+    button->setup ("onoff", "onoff", 3, &owner);
+    button->setBounds (0, 0, 20, 20);
+    button->setVisible (true);
+    SyntheticMouse mouse;
+
+    mouse.down (*button, { 10.0f, 10.0f });
+    GetParam().interrupt (button);
+    EXPECT_EQ (owner.reports, (Reports { "beginGesture 3", "endGesture 3" }));
+
+    if (GetParam().switchSurvives)
+    {
+        button->setDisabled (false);
+        button->setVisible (true);
+        mouse.up (*button, { 10.0f, 10.0f });
+        button.reset();
+        EXPECT_EQ (std::count (owner.reports.begin(), owner.reports.end(), "endGesture 3"), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, SwitchInterruptedPress,
+    testing::Values (
+        SwitchInterruption { "Destroyed", [] (std::unique_ptr<QMSwitchImage>& button) { button.reset(); }, false },
+        SwitchInterruption { "Disabled", [] (std::unique_ptr<QMSwitchImage>& button) { button->setDisabled (true); }, true },
+        SwitchInterruption { "Hidden", [] (std::unique_ptr<QMSwitchImage>& button) { button->setVisible (false); }, true }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (QMSwitchImage, WithoutCallbackItTogglesAndReportsNothing)
 {
