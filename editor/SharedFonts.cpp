@@ -32,8 +32,11 @@ SharedFonts* SharedFonts::acquireRobotoLight()
 
 void SharedFonts::release()
 {
-    --useCount;
+    // A release without a holder must not push the count below zero, or the next editor's set
+    // would outlive its last release.
     if (useCount == 0)
+        return;
+    if (--useCount == 0)
         currentSet.reset();
 }
 

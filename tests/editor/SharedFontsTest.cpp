@@ -55,6 +55,14 @@ TEST (SharedFonts, ThreeEditorsKeepTheSetUntilTheLastCloses)
     EXPECT_EQ (SharedFonts::get(), nullptr);
 }
 
+TEST (SharedFonts, AReleaseWithoutAHolderChangesNothing)
+{
+    SharedFonts::release();
+    acquireWithHeight (11.0f);
+    SharedFonts::release();
+    EXPECT_EQ (SharedFonts::get(), nullptr);
+}
+
 TEST (SharedFonts, HeightIsSetOnTheSharedFontItselfAndStaysForTheNextUser)
 {
     auto* set = acquireWithHeight (11.0f);
