@@ -2,12 +2,15 @@
 // input's and the output's peak and loudness.
 //
 //   vellum_host <plugin.vst3> [--input in.wav] [--output out.wav] [--demo-input demo.wav]
-//               [--set INDEX=VALUE]... [--block FRAMES] [--list]
+//               [--global-preset NAME] [--set INDEX=VALUE]... [--block FRAMES] [--list]
 //
-// --set gives host parameter INDEX the normalised VALUE (0 to 1) before processing; --list prints
-// the plug-in's parameters and exits; --demo-input writes the demo piece when no input is given.
+// --global-preset applies the built-in global preset shown as NAME ("Gentle Master") before
+// processing, as the plug-in's preset browser does; --set then gives host parameter INDEX the
+// normalised VALUE (0 to 1); --list prints the plug-in's parameters and the global presets and
+// exits; --demo-input writes the demo piece when no input is given.
 
 #include "DemoSignal.h"
+#include "GlobalPresetLoading.h"
 #include "LevelReport.h"
 #include "OfflineRender.h"
 #include "PluginLoading.h"
@@ -23,6 +26,7 @@ namespace
         juce::File input;
         juce::File output;
         juce::File demoInput;
+        juce::String globalPreset;
         juce::Array<std::pair<int, float>> parameterValues;
         int blockSize = 512;
         bool list = false;
@@ -46,6 +50,8 @@ namespace
                 options.output = file (args[++i]);
             else if (arg == "--demo-input" && hasValue)
                 options.demoInput = file (args[++i]);
+            else if (arg == "--global-preset" && hasValue)
+                options.globalPreset = args[++i];
             else if (arg == "--block" && hasValue)
                 options.blockSize = args[++i].getIntValue();
             else if (arg == "--set" && hasValue && args[i + 1].contains ("="))
@@ -64,6 +70,9 @@ namespace
         }
         if (options.plugin == juce::File())
             error = "no plug-in given";
+        else if (options.globalPreset.isNotEmpty() && ! GlobalPresetLoading::find (options.globalPreset))
+            error = "no global preset \"" + options.globalPreset + "\"; the global presets are: "
+                  + GlobalPresetLoading::displayNames().joinIntoString (", ");
         else if (options.blockSize < 1)
             error = "the block size must be at least 1";
         return error.isEmpty();
@@ -76,6 +85,9 @@ namespace
         for (auto* parameter : plugin.getParameters())
             std::cout << "  " << parameter->getParameterIndex() << "  " << parameter->getName (64)
                       << "  default " << parameter->getDefaultValue() << "\n";
+        std::cout << "global presets (--global-preset NAME):\n";
+        for (const auto& name : GlobalPresetLoading::displayNames())
+            std::cout << "  " << name << "\n";
     }
 
     int run (const juce::StringArray& args)
@@ -85,7 +97,7 @@ namespace
         if (! parse (args, options, error))
         {
             std::cerr << "vellum_host: " << error << "\nusage: vellum_host <plugin.vst3> [--input in.wav] [--output out.wav]"
-                         " [--demo-input demo.wav] [--set INDEX=VALUE]... [--block FRAMES] [--list]\n";
+                         " [--demo-input demo.wav] [--global-preset NAME] [--set INDEX=VALUE]... [--block FRAMES] [--list]\n";
             return 2;
         }
 
@@ -127,6 +139,9 @@ namespace
             return 0;
         }
 
+        if (const auto preset = GlobalPresetLoading::find (options.globalPreset))
+            GlobalPresetLoading::apply (*plugin, *preset);
+
         const auto& parameters = plugin->getParameters();
         for (const auto& [index, value] : options.parameterValues)
         {
@@ -140,6 +155,8 @@ namespace
 
         const auto output = OfflineRender::render (*plugin, input, sampleRate, options.blockSize);
 
+        if (options.globalPreset.isNotEmpty())
+            std::cout << "global preset: " << options.globalPreset << "\n";
         std::cout << plugin->getName() << " at " << sampleRate << " Hz, latency " << plugin->getLatencySamples()
                   << " samples (compensated)\n"
                   << "input:  " << LevelReport::measure (input, sampleRate).toString() << "\n"

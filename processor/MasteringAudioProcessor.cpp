@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "GlobalPresets.h"
 #include "Levels.h"
+#include "MasteringAudioProcessorEditor.h"
 #include "StageSettingsData.h"
 #include "StateStream.h"
 
@@ -102,6 +103,7 @@ MasteringAudioProcessor::MasteringAudioProcessor()
 
     // No audio thread exists yet: the stages take their default presets now.
     applyPublishedStageSettings();
+    requestParameterReport();
 }
 
 MasteringAudioProcessor::~MasteringAudioProcessor()
@@ -186,6 +188,8 @@ void MasteringAudioProcessor::runChain (juce::AudioBuffer<float>& buffer, bool h
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    if (parameterReportPending.exchange (false))
+        reportParameters();
     applyPublishedStageSettings();
     for (size_t b = 0; b < bandEnabled.size(); ++b)
         multibandCompressor.bandEnabled[b] = bandEnabled[b].load (std::memory_order_relaxed);
@@ -335,7 +339,7 @@ bool MasteringAudioProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* MasteringAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MasteringAudioProcessorEditor (*this);
 }
 
 bool MasteringAudioProcessor::hasEditor() const
@@ -382,6 +386,7 @@ void MasteringAudioProcessor::setStateInformation (const void* data, int sizeInB
     readHostParameters (stream);
     readStageSettings (stream);
     readSwitchesAndEditorValues (stream);
+    requestParameterReport();
     editorRefresh.trigger();
 }
 
@@ -514,7 +519,9 @@ void MasteringAudioProcessor::readSwitchesAndEditorValues (juce::InputStream& st
 
 void MasteringAudioProcessor::refreshActiveEditor()
 {
-    // The generic editor follows the host parameters by itself; the product editor's widgets are refreshed here.
+    // Editors are opened and closed on this thread too, so the active one cannot go while it refreshes.
+    if (auto* editor = dynamic_cast<MasteringAudioProcessorEditor*> (getActiveEditor()))
+        editor->refreshFromProcessor();
 }
 
 std::array<std::array<float, MasteringAudioProcessor::maxStageParameters>, MasteringAudioProcessor::numStages>
@@ -599,6 +606,27 @@ void MasteringAudioProcessor::applyPublishedStageSettings()
         if (stageSettings.takeIfNew (static_cast<int> (s), values.data()))
             for (int i = 0; i < stageParameterCounts[s]; ++i)
                 stages[s]->setParameter (i, values[static_cast<size_t> (i)]);
+}
+
+void MasteringAudioProcessor::requestParameterReport() noexcept
+{
+    // An LV2 host learns a parameter's value only from a change notification, which the wrapper
+    // sends as patch:Set; it never asks for the values, so a new plug-in would show zeros. The
+    // wrapper starts listening only after construction, hence the report waits for the next block.
+    // A restore notifies from its own thread, where the wrapper drops what coincides with a host
+    // change it is applying on the audio thread; the report after it is always heard.
+    // A VST3 host records a notification as an edit (automation, a changed project): none there.
+    if (wrapperType == wrapperType_LV2)
+        parameterReportPending.store (true);
+}
+
+void MasteringAudioProcessor::reportParameters()
+{
+    // Once after construction or a restore, never per frame. Each notification takes the
+    // parameter's listener lock briefly and allocates nothing: the wrapper only flags the parameter,
+    // as for every change the host sends on this thread.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void MasteringAudioProcessor::collectStageMeters()

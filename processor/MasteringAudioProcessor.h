@@ -178,6 +178,10 @@ private:
 
     /** Audio thread, first thing in a block: applies every stage preset published since the previous block. */
     void applyPublishedStageSettings();
+    /** LV2 build only, after construction and each restore: asks the next block to report every host parameter. */
+    void requestParameterReport() noexcept;
+    /** Audio thread: tells the wrapper each host parameter's current value, changing none. */
+    void reportParameters();
     /** Audio thread, last thing in a block: moves each stage's meter into its atomic for the editor. */
     void collectStageMeters();
 
@@ -256,6 +260,8 @@ private:
     std::array<std::atomic<bool>, numBands> bandEnabled { true, true, true, true };
     std::array<std::array<std::atomic<float>, maxStageMeters>, numStages> stageMeters {};
     std::array<juce::AudioParameterFloat*, numHostParameters> hostParameters {};
+    /** Set by requestParameterReport, taken by the next block. */
+    std::atomic<bool> parameterReportPending { false };
     /** A restore on another thread posts the editor refresh to the message thread. */
     MessageThreadCallback editorRefresh { [this] { refreshActiveEditor(); } };
 

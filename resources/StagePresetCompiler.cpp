@@ -11,88 +11,22 @@
 #include "Limiter.h"
 #include "MSStereo.h"
 #include "MultibandCompressor.h"
+#include "PresetSourceText.h"
 #include "StagePresets.h"
 #include "StageSettingsData.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
 {
-    struct SourceError
-    {
-        std::string message;
-    };
-
-    std::string_view trim (std::string_view text)
-    {
-        const auto first = text.find_first_not_of (" \t\r");
-        if (first == std::string_view::npos)
-            return {};
-        const auto last = text.find_last_not_of (" \t\r");
-        return text.substr (first, last - first + 1);
-    }
-
-    std::vector<std::string_view> split (std::string_view text, char separator)
-    {
-        std::vector<std::string_view> parts;
-        size_t start = 0;
-        for (size_t end; (end = text.find (separator, start)) != std::string_view::npos; start = end + 1)
-            parts.push_back (trim (text.substr (start, end - start)));
-        parts.push_back (trim (text.substr (start)));
-        return parts;
-    }
-
-    std::vector<std::string_view> words (std::string_view text)
-    {
-        std::vector<std::string_view> result;
-        for (auto part : split (text, ' '))
-            if (! part.empty())
-                result.push_back (part);
-        return result;
-    }
-
-    /** The text without its parenthesised remarks. */
-    std::string withoutRemarks (std::string_view text)
-    {
-        std::string result;
-        int depth = 0;
-        for (char c : text)
-        {
-            if (c == '(')
-                ++depth;
-            else if (c == ')')
-            {
-                if (depth == 0)
-                    throw SourceError { "unbalanced ')'" };
-                --depth;
-            }
-            else if (depth == 0)
-                result += c;
-        }
-        if (depth != 0)
-            throw SourceError { "unclosed '('" };
-        return result;
-    }
-
-    float parseNumber (std::string_view text)
-    {
-        float value = 0.0f;
-        const auto* end = text.data() + text.size();
-        const auto [rest, error] = std::from_chars (text.data(), end, value);
-        if (text.empty() || error != std::errc() || rest != end)
-            throw SourceError { "'" + std::string (text) + "' is not a number" };
-        return value;
-    }
+    using namespace PresetSourceText;
 
     /** One stage of the chain with its parameter table, as the presets of its stage index see it. */
     std::unique_ptr<DSPModule> makeStage (int stageIndex)
@@ -267,46 +201,21 @@ namespace
         return std::nullopt;
     }
 
-    void writeFile (const std::string& path, const std::vector<unsigned char>& data)
+    /** The source, one preset a line: "resource: values -- intent". */
+    class SourceCompiler
     {
-        std::ofstream out (path, std::ios::binary | std::ios::trunc);
-        out.write (reinterpret_cast<const char*> (data.data()), static_cast<std::streamsize> (data.size()));
-        if (! out)
-            throw SourceError { "cannot write " + path };
-    }
-}
-
-int main (int argc, char** argv)
-{
-    if (argc != 3)
-    {
-        std::cerr << "usage: " << argv[0] << " <stage-presets.txt> <output folder>\n";
-        return 2;
-    }
-
-    std::ifstream source (argv[1]);
-    if (! source)
-    {
-        std::cerr << argv[1] << ": cannot open\n";
-        return 1;
-    }
-
-    std::array<std::unique_ptr<DSPModule>, StagePresets::numStages> stages;
-    for (int s = 0; s < StagePresets::numStages; ++s)
-        stages[static_cast<size_t> (s)] = makeStage (s);
-
-    std::array<std::array<bool, StagePresets::maxPresetsPerStage>, StagePresets::numStages> found {};
-    std::string line;
-    int lineNumber = 0;
-
-    try
-    {
-        while (std::getline (source, line))
+    public:
+        explicit SourceCompiler (std::string folder) : outputFolder (std::move (folder))
         {
-            ++lineNumber;
+            for (int s = 0; s < StagePresets::numStages; ++s)
+                stages[static_cast<size_t> (s)] = makeStage (s);
+        }
+
+        void addLine (std::string_view line)
+        {
             const auto text = trim (line);
             if (text.empty() || text.front() == '#')
-                continue;
+                return;
 
             const auto colon = text.find (':');
             const auto dashes = text.find (" -- ");
@@ -329,23 +238,26 @@ int main (int argc, char** argv)
             for (auto entry : split (text.substr (colon + 1, dashes - colon - 1), ','))
                 builder.addEntry (entry);
 
-            writeFile (std::string (argv[2]) + "/" + std::string (name), builder.finish());
+            writeIfChanged (outputFolder + "/" + std::string (name), builder.finish());
         }
 
-        lineNumber = 0;
-        for (int s = 0; s < StagePresets::numStages; ++s)
-            for (int p = 0; p < StagePresets::stagePresetCounts[static_cast<size_t> (s)]; ++p)
-                if (! found[static_cast<size_t> (s)][static_cast<size_t> (p)])
-                    throw SourceError { "no line for '" + StagePresets::resourceName (s, p) + "'" };
-    }
-    catch (const SourceError& error)
-    {
-        std::cerr << argv[1];
-        if (lineNumber > 0)
-            std::cerr << ":" << lineNumber;
-        std::cerr << ": " << error.message << "\n";
-        return 1;
-    }
+        /** Checks that every stage preset has its line. */
+        void finish() const
+        {
+            for (int s = 0; s < StagePresets::numStages; ++s)
+                for (int p = 0; p < StagePresets::stagePresetCounts[static_cast<size_t> (s)]; ++p)
+                    if (! found[static_cast<size_t> (s)][static_cast<size_t> (p)])
+                        throw SourceError { "no line for '" + StagePresets::resourceName (s, p) + "'" };
+        }
 
-    return 0;
+    private:
+        std::string outputFolder;
+        std::array<std::unique_ptr<DSPModule>, StagePresets::numStages> stages;
+        std::array<std::array<bool, StagePresets::maxPresetsPerStage>, StagePresets::numStages> found {};
+    };
+}
+
+int main (int argc, char** argv)
+{
+    return compileSource<SourceCompiler> (argc, argv, "stage-presets.txt");
 }

@@ -23,3 +23,10 @@ build/host/vellum_host "$vst3_dir/Vellum Crest.vst3" \
     --demo-input build/demo/demo.wav \
     --output build/demo/demo-mastered.wav \
     --set 0=0.897959 --set 12=0.5
+
+# Pictures of the editor in both window sizes, drawn without a display after playing the demo, and
+# the large one kept under docs/ for the README.
+build/host/vellum_editor_snapshot build/demo
+mkdir -p docs
+cp build/demo/editor-large.png docs/editor.png
+echo "Editor: build/demo/editor-large.png, build/demo/editor-small.png (copied to docs/editor.png)"

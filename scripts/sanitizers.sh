@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the processor's tests under ThreadSanitizer and under AddressSanitizer with
-# UndefinedBehaviorSanitizer in build-sanitizers/ (no plug-in formats) and runs them.
+# UndefinedBehaviorSanitizer, and the editor's tests under the latter, in build-sanitizers/ (no
+# plug-in formats), and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

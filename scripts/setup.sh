@@ -6,7 +6,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source juce-tools libebur128-dev fonts-roboto-unhinted
-    lilv-utils
+    lilv-utils liblilv-dev lv2-dev librsvg2-bin
+    xvfb xauth matchbox-window-manager imagemagick xdotool
 )
 
 missing=()

@@ -2,10 +2,24 @@
 #include "LevelReport.h"
 #include "OfflineRender.h"
 #include "PluginLoading.h"
+#include "RecordingParameterChanges.h"
+
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace juce
+{
+    // JUCE's own step of the message loop (what its dispatch loop calls); tests pump with it.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 // The real plug-in binary, loaded from the built VST3 bundle as a host loads it.
 namespace
@@ -139,6 +153,121 @@ TEST_F (BuiltPluginTest, HostBypassKeepsTheAudioInTime)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < output.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << c << ", " << i;
+}
+
+namespace
+{
+    /** The edits the plug-in sends from its message thread: the VST3 wrapper passes each on as
+        performEdit (or beginEdit, endEdit), which JUCE's host hands to these callbacks. */
+    struct EditRecorder : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { record (edits, index); }
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { record (gestures, index); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { record (gestures, index); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        void record (std::vector<int>& list, int index)
+        {
+            const std::scoped_lock lock (mutex);
+            list.push_back (index);
+        }
+
+        std::mutex mutex;
+        std::vector<int> edits;
+        std::vector<int> gestures;
+    };
+
+    /** Runs the message loop for a while, so that edits the plug-in defers to timers or posted
+        messages reach the host too. */
+    void runMessageLoop (std::chrono::milliseconds duration)
+    {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    /** The hosted plug-in's VST3 processing interface, or null; the caller releases it. */
+    Steinberg::Vst::IAudioProcessor* audioProcessorOf (juce::AudioPluginInstance& plugin)
+    {
+        struct ComponentVisitor : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        } visitor;
+        plugin.getExtensions (visitor);
+
+        void* processor = nullptr;
+        if (visitor.component == nullptr
+            || visitor.component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, &processor) != Steinberg::kResultOk)
+            return nullptr;
+        return static_cast<Steinberg::Vst::IAudioProcessor*> (processor);
+    }
+
+    /** One process call of a block of silence in stereo, as a host's audio thread makes it. */
+    Steinberg::tresult processSilence (Steinberg::Vst::IAudioProcessor& processor, int numSamples,
+                                       Steinberg::Vst::IParameterChanges& inputChanges, Steinberg::Vst::IParameterChanges& outputChanges)
+    {
+        std::vector<float> samples (4 * static_cast<size_t> (numSamples), 0.0f);
+        std::array<float*, 2> inputChannels { samples.data(), samples.data() + numSamples };
+        std::array<float*, 2> outputChannels { samples.data() + 2 * numSamples, samples.data() + 3 * numSamples };
+        Steinberg::Vst::AudioBusBuffers input;
+        input.numChannels = 2;
+        input.channelBuffers32 = inputChannels.data();
+        Steinberg::Vst::AudioBusBuffers output;
+        output.numChannels = 2;
+        output.channelBuffers32 = outputChannels.data();
+
+        Steinberg::Vst::ProcessData data;
+        data.processMode = Steinberg::Vst::kRealtime;
+        data.symbolicSampleSize = Steinberg::Vst::kSample32;
+        data.numSamples = numSamples;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &input;
+        data.outputs = &output;
+        data.inputParameterChanges = &inputChanges;
+        data.outputParameterChanges = &outputChanges;
+        return processor.process (data);
+    }
+}
+
+// A VST3 host takes every parameter edit a plug-in sends, from its message thread or in the output
+// changes of a process call, as a user's: it records automation or marks the project changed. A
+// plug-in that has only been created, prepared and run must send none.
+TEST_F (BuiltPluginTest, CreatingPreparingAndProcessingSendsTheHostNoParameterEdit)
+{
+    EditRecorder recorder;
+    plugin->addListener (&recorder);
+    runMessageLoop (std::chrono::milliseconds (100));
+
+    PluginLoading::prepareToPlay (*plugin, 44100.0, 512);
+    auto* processor = audioProcessorOf (*plugin);
+    ASSERT_NE (processor, nullptr);
+    std::vector<std::pair<Steinberg::Vst::ParamID, std::vector<double>>> outputChanges;
+    for (int block = 0; block < 8; ++block)
+    {
+        RecordingParameterChanges input;
+        RecordingParameterChanges output;
+        EXPECT_EQ (processSilence (*processor, 512, input, output), Steinberg::kResultOk);
+        for (const auto& change : output.getChanges())
+            outputChanges.push_back (change);
+        runMessageLoop (std::chrono::milliseconds (10));
+    }
+    processor->release();
+    runMessageLoop (std::chrono::milliseconds (200));
+    plugin->removeListener (&recorder);
+
+    EXPECT_EQ (outputChanges.size(), 0u) << "the first for parameter ID " << (outputChanges.empty() ? 0 : outputChanges.front().first);
+    const std::scoped_lock lock (recorder.mutex);
+    EXPECT_EQ (recorder.edits.size(), 0u) << "the first of parameter " << (recorder.edits.empty() ? -1 : recorder.edits.front());
+    EXPECT_EQ (recorder.gestures.size(), 0u);
+    for (int i = 0; i < 22; ++i)
+        EXPECT_NEAR (plugin->getParameters()[i]->getValue(), plugin->getParameters()[i]->getDefaultValue(), 1.0e-6f) << i;
 }
 
 TEST (DemoSignal, IsAStereoPieceWithHeadroomAtAMixLevel)

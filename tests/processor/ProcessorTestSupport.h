@@ -3,6 +3,7 @@
 // Helpers for the processor tests: layouts, host parameter values, block-wise rendering and a
 // frequency-response reading of an impulse response.
 
+#include "ChainIndices.h"
 #include "MasteringAudioProcessor.h"
 
 #include <algorithm>
@@ -39,15 +40,22 @@ namespace processor_test
     }
 
     /** Host parameter indices and normalised values the chain tests set. */
-    constexpr int inputIndex = 0;
-    constexpr int gainIndex = 2;
-    constexpr int bypassAllIndex = 3;
-    constexpr int firstStageBypassIndex = 4;
-    constexpr int firstAmountIndex = 12;
-    constexpr int hpFilterStage = 0;
-    constexpr int limiterStage = 5;
-    constexpr int distortionStage = 6;
+    constexpr int inputIndex = HostParameterIndex::input;
+    constexpr int gainIndex = HostParameterIndex::gain;
+    constexpr int bypassAllIndex = HostParameterIndex::bypassAll;
+    constexpr int firstStageBypassIndex = HostParameterIndex::firstStageBypass;
+    constexpr int firstAmountIndex = HostParameterIndex::firstAmount;
+    constexpr int hpFilterStage = StageIndex::hpFilter;
+    constexpr int limiterStage = StageIndex::limiter;
+    constexpr int distortionStage = StageIndex::distortion;
     constexpr float on = 1.0f;
+
+    static_assert (MasteringAudioProcessor::globalParameterSpecs[HostParameterIndex::input].name == "INPUT"
+                   && MasteringAudioProcessor::globalParameterSpecs[HostParameterIndex::output].name == "OUTPUT"
+                   && MasteringAudioProcessor::globalParameterSpecs[HostParameterIndex::gain].name == "GAIN"
+                   && HostParameterIndex::firstStageBypass == HostParameterIndex::bypassAll + 1
+                   && HostParameterIndex::firstAmount == HostParameterIndex::firstStageBypass + MasteringAudioProcessor::numStages
+                   && HostParameterIndex::firstAmount == MasteringAudioProcessor::numGlobalParameters);
 
     /** INPUT and OUTPUT span -80 to 18 dB, GAIN -80 to 12 dB. */
     constexpr float inputDb (float decibels) { return (decibels + 80.0f) / 98.0f; }
