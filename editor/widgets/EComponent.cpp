@@ -19,3 +19,16 @@ void EComponent::setValueFromHost (int, float newValue) { setValue (newValue); }
 void EComponent::setSkew (int, float) {}
 void EComponent::tick() {}
 void EComponent::setActivity (float) {}
+void EComponent::pressInterrupted() {}
+
+void EComponent::enablementChanged()
+{
+    if (! isEnabled())
+        pressInterrupted();
+}
+
+void EComponent::visibilityChanged()
+{
+    if (! isVisible())
+        pressInterrupted();
+}

@@ -35,7 +35,15 @@ public:
     virtual void setActivity (float level);
 
 protected:
+    /** Called when the widget is disabled or hidden, which may happen between a press and its
+        release: a widget that opened a gesture ends it here, so that the host is never left in one. */
+    virtual void pressInterrupted();
+
     QMUICallback* callback = nullptr;
     float value = 0.0f;
     int id = -1;
+
+private:
+    void enablementChanged() override;
+    void visibilityChanged() override;
 };

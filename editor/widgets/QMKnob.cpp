@@ -104,7 +104,7 @@ void QMKnob::mouseUp (const juce::MouseEvent&)
     if (! isEnabled())
         return;
 
-    endOpenPress();
+    pressInterrupted();
 }
 
 void QMKnob::mouseDoubleClick (const juce::MouseEvent&)
@@ -234,19 +234,7 @@ void QMKnob::setActivity (float level)
         glow = level;
 }
 
-void QMKnob::enablementChanged()
-{
-    if (! isEnabled())
-        endOpenPress();
-}
-
-void QMKnob::visibilityChanged()
-{
-    if (! isVisible())
-        endOpenPress();
-}
-
-void QMKnob::endOpenPress()
+void QMKnob::pressInterrupted()
 {
     if (! pressOpen)
         return;

@@ -49,11 +49,8 @@ public:
     float radius = 0.0f;
 
 private:
-    void enablementChanged() override;
-    void visibilityChanged() override;
-
     /** Reports the end of an open press as a release would, once. */
-    void endOpenPress();
+    void pressInterrupted() override;
 
     /** Set when a press reported its gesture's begin; cleared by the one report of its end. */
     bool pressOpen = false;

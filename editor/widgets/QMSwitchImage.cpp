@@ -4,7 +4,7 @@
 
 QMSwitchImage::~QMSwitchImage()
 {
-    endOpenGesture();
+    pressInterrupted();
 }
 
 void QMSwitchImage::setup (juce::String onImageName, juce::String offImageName, int controlId, QMUICallback* newCallback)
@@ -75,7 +75,7 @@ void QMSwitchImage::mouseUp (const juce::MouseEvent& event)
         if (callback != nullptr)
             callback->valueChanged (this, id, getValue());
     }
-    endOpenGesture();
+    pressInterrupted();
 }
 
 void QMSwitchImage::paint (juce::Graphics& g)
@@ -84,19 +84,7 @@ void QMSwitchImage::paint (juce::Graphics& g)
     drawImageCentred (g, picture, (float) (getWidth() * 0.5), (float) (getHeight() * 0.5), 1.0f, 1.0f, 0.0f);
 }
 
-void QMSwitchImage::enablementChanged()
-{
-    if (! isEnabled())
-        endOpenGesture();
-}
-
-void QMSwitchImage::visibilityChanged()
-{
-    if (! isVisible())
-        endOpenGesture();
-}
-
-void QMSwitchImage::endOpenGesture()
+void QMSwitchImage::pressInterrupted()
 {
     if (! pressOpen)
         return;

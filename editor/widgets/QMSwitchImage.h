@@ -38,10 +38,8 @@ public:
     juce::Image offImage;
 
 private:
-    void enablementChanged() override;
-    void visibilityChanged() override;
     /** Ends the gesture of a press that loses its switch before the release; nothing without one. */
-    void endOpenGesture();
+    void pressInterrupted() override;
 
     /** Between a press that began a gesture and the end of that gesture. */
     bool pressOpen = false;
