@@ -134,10 +134,11 @@ namespace BiquadLanes
     }
 
     /** Conversions of four lanes between float and double: in code built for AVX the compiler
-        makes each one instruction, otherwise two SSE2 operations on the halves; both round alike. */
+        makes each one instruction, otherwise two SSE2 operations on the halves; both round alike.
+        (Widening lane by lane: a vector conversion the compiler splits in halves even under AVX.) */
     struct Conversions
     {
-        [[gnu::always_inline]] static Quad toDouble (FloatQuad f) { return __builtin_convertvector (f, Quad); }
+        [[gnu::always_inline]] static Quad toDouble (FloatQuad f) { return Quad { f[0], f[1], f[2], f[3] }; }
         [[gnu::always_inline]] static FloatQuad toFloat (Quad v) { return __builtin_convertvector (v, FloatQuad); }
     };
 
