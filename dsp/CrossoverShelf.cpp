@@ -74,8 +74,8 @@ void CrossoverShelf::processPair (float* left, float* right, int numSamples, flo
             right[start + i] = firstResult[1] + highChange * static_cast<float> (high[1]);
             if (compensating)
             {
-                const auto x = BiquadLanes::guard (BiquadLanes::load (compensatedLeft, compensatedRight, start + i));
-                BiquadLanes::store (BiquadLanes::allPassStep (compensation, x), compensatedLeft, compensatedRight, start + i);
+                const auto x = BiquadLanes::loadGuarded (compensatedLeft, compensatedRight, start + i);
+                BiquadLanes::storeRounded (BiquadLanes::allPassStepUnrounded (compensation, x), compensatedLeft, compensatedRight, start + i);
             }
         }
     }

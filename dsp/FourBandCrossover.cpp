@@ -214,8 +214,8 @@ namespace
         const bool compensating = compensation != nullptr;
         const auto compensate = [&] (size_t k, int i) {
             if (compensating)
-                BiquadLanes::store (BiquadLanes::allPassStep (compensationSums[k], BiquadLanes::guard (BiquadLanes::load (compensated1, compensated2, i))),
-                                    compensated1, compensated2, i);
+                BiquadLanes::storeRounded (BiquadLanes::allPassStepUnrounded (compensationSums[k], BiquadLanes::loadGuarded (compensated1, compensated2, i)),
+                                           compensated1, compensated2, i);
         };
 
         const bool summed = sum1 != nullptr;
@@ -240,7 +240,7 @@ namespace
         const auto step1 = [&] (size_t i) {
             const FloatQuad x { input1[i], input2[i], input1[i], input2[i] };
             belowAndAboveF1[i] = BiquadLanes::step (f1.first, x);
-            lowAndSum[i] = summed ? highLanesOf (BiquadLanes::allPassStep (firstSum, BiquadLanes::guard (asPair (x, 0))))
+            lowAndSum[i] = summed ? highLanesOf (BiquadLanes::allPassStepUnrounded (firstSum, asPair (BiquadLanes::guard (x), 0)))
                                   : FloatQuad {};
         };
         // 2: their second biquads, below and above f1.
@@ -271,9 +271,8 @@ namespace
             bands2[1][i] = low[3];
             if (summed)
             {
-                const Pair sum = BiquadLanes::allPassStep (lastSum, BiquadLanes::guard (asPair (lowSum, 2)));
-                sum1[i] = static_cast<float> (sum[0]);
-                sum2[i] = static_cast<float> (sum[1]);
+                const Pair sum = BiquadLanes::allPassStepUnrounded (lastSum, asPair (BiquadLanes::guard (lowSum), 2));
+                BiquadLanes::storeRounded (sum, sum1, sum2, static_cast<int> (i));
             }
         };
         // 6: the split at f3's second biquads, bands 3 and 4.
@@ -337,10 +336,10 @@ namespace
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            Pair x = BiquadLanes::load (samples1, samples2, i);
-            for (auto& allPass : sums)
-                x = BiquadLanes::allPassStep (allPass, BiquadLanes::guard (x));
-            BiquadLanes::store (x, samples1, samples2, i);
+            Pair x = BiquadLanes::loadGuarded (samples1, samples2, i);
+            x = BiquadLanes::allPassStep (sums[0], x);
+            x = BiquadLanes::allPassStep (sums[1], BiquadLanes::guard (x));
+            BiquadLanes::storeRounded (BiquadLanes::allPassStepUnrounded (sums[2], BiquadLanes::guard (x)), samples1, samples2, i);
         }
     }
 
