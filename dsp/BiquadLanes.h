@@ -44,15 +44,22 @@ namespace BiquadLanes
         return _mm_or_pd (_mm_and_pd (zero, offset), _mm_andnot_pd (zero, x));
     }
 
-    /** A low-pass or high-pass step (q is 1 and left out). */
+    /** A low-pass or high-pass step (q is 1 and left out), its output before the rounding to float. */
     template <typename V>
-    [[gnu::always_inline]] inline V step (Biquads<V>& b, V x)
+    [[gnu::always_inline]] inline V stepUnrounded (Biquads<V>& b, V x)
     {
         const V v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
         const V y = ((b.w1 * b.p + v) + b.w2) * b.r;
         b.w2 = b.w1;
         b.w1 = v;
-        return roundToFloat (y);
+        return y;
+    }
+
+    /** A low-pass or high-pass step (q is 1 and left out). */
+    template <typename V>
+    [[gnu::always_inline]] inline V step (Biquads<V>& b, V x)
+    {
+        return roundToFloat (stepUnrounded (b, x));
     }
 
     /** An all-pass step (r is 1 and left out), its output before the rounding to float. */

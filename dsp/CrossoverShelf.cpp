@@ -69,9 +69,10 @@ void CrossoverShelf::processPair (float* left, float* right, int numSamples, flo
         for (int i = 0; i < count; ++i)
         {
             const FloatQuad firstResult = firstResults[static_cast<size_t> (i)];
-            const auto high = BiquadLanes::step (secondHigh, BiquadLanes::guard (BiquadLanes::Pair { firstResult[2], firstResult[3] }));
-            left[start + i] = firstResult[0] + highChange * static_cast<float> (high[0]);
-            right[start + i] = firstResult[1] + highChange * static_cast<float> (high[1]);
+            const FloatQuad guarded = BiquadLanes::guard (firstResult);
+            const auto high = _mm_cvtpd_ps (BiquadLanes::stepUnrounded (secondHigh, BiquadLanes::Pair { guarded[2], guarded[3] }));
+            left[start + i] = firstResult[0] + highChange * high[0];
+            right[start + i] = firstResult[1] + highChange * high[1];
             if (compensating)
             {
                 const auto x = BiquadLanes::loadGuarded (compensatedLeft, compensatedRight, start + i);
@@ -94,6 +95,6 @@ void CrossoverShelf::compensatePair (float* left, float* right, int numSamples)
     auto& r = compensationSections[1];
     auto allPass = BiquadLanes::loadAllPass (l.lowBiquads[0], l.allPassMemory, r.lowBiquads[0], r.allPassMemory);
     for (int i = 0; i < numSamples; ++i)
-        BiquadLanes::store (BiquadLanes::allPassStep (allPass, BiquadLanes::guard (BiquadLanes::load (left, right, i))), left, right, i);
+        BiquadLanes::storeRounded (BiquadLanes::allPassStepUnrounded (allPass, BiquadLanes::loadGuarded (left, right, i)), left, right, i);
     BiquadLanes::storeAllPass (allPass, l.allPassMemory, r.allPassMemory);
 }
