@@ -72,14 +72,19 @@ bool Limiter::processBlock (float* const* channels, int numChannels, int numSamp
         // powers are taken together.
         std::array<std::array<float, maxPieceFrames>, 2> decibels {};
         std::array<std::array<float, maxPieceFrames>, 2> gains {};
+        std::array<bool, 2> reducing {};
         for (size_t i = 0; i < static_cast<size_t> (count); ++i)
             for (size_t channel = 0; channel < static_cast<size_t> (numChannels); ++channel)
             {
                 decibels[channel][i] = ceilingReduction (channels[channel][start + static_cast<int> (i)], reduction[channel]);
                 gains[channel][i] = decibels[channel][i] / 20.0f;
+                reducing[channel] = reducing[channel] || decibels[channel][i] != 0.0f;
             }
         for (size_t channel = 0; channel < static_cast<size_t> (numChannels); ++channel)
         {
+            // Below the ceiling throughout, no frame takes a gain: none to compute.
+            if (! reducing[channel])
+                continue;
             float* const samples = channels[channel] + start;
             FastMath::pow10Block (gains[channel].data(), gains[channel].data(), count);
             for (size_t i = 0; i < static_cast<size_t> (count); ++i)
