@@ -45,6 +45,25 @@ void Limiter::setSampleRate (float rate)
     reset();
 }
 
+// Inlined into the block loop, the one place that calls it.
+[[gnu::always_inline]] inline float Limiter::ceilingReduction (float sample, float& channelReduction) const
+{
+    const float magnitude = std::fabs (sample);
+    float gainChangeDb = 0.0f;
+    if (! (magnitude < quietMagnitude))
+    {
+        const float levelDb = magnitude > 0.000001f ? 20.0f * FastMath::log10 (magnitude) : -200.0f;
+        gainChangeDb = levelDb >= ceiling ? ceiling - levelDb : 0.0f;
+    }
+
+    // A deeper reduction applies at once; a shallower one only gradually, so no sample passes the ceiling.
+    if (gainChangeDb > channelReduction)
+        gainChangeDb = (1.0f - ceilingReleaseCoef) * gainChangeDb + ceilingReleaseCoef * channelReduction;
+
+    channelReduction = gainChangeDb;
+    return gainChangeDb;
+}
+
 bool Limiter::processBlock (float* const* channels, int numChannels, int numSamples)
 {
     if (numChannels < 1 || numChannels > 2)
@@ -137,22 +156,4 @@ void Limiter::setThreshold (float decibels)
     quietMagnitude = std::pow (10.0f, ceiling / 20.0f) * 0.99f;
     engineThreshold = bypassed ? bypassThresholdDb : decibels - engineHeadroomDb;
     compressorEngineSetThreshold (engine, engineThreshold);
-}
-
-float Limiter::ceilingReduction (float sample, float& channelReduction) const
-{
-    const float magnitude = std::fabs (sample);
-    float gainChangeDb = 0.0f;
-    if (! (magnitude < quietMagnitude))
-    {
-        const float levelDb = magnitude > 0.000001f ? 20.0f * FastMath::log10 (magnitude) : -200.0f;
-        gainChangeDb = levelDb >= ceiling ? ceiling - levelDb : 0.0f;
-    }
-
-    // A deeper reduction applies at once; a shallower one only gradually, so no sample passes the ceiling.
-    if (gainChangeDb > channelReduction)
-        gainChangeDb = (1.0f - ceilingReleaseCoef) * gainChangeDb + ceilingReleaseCoef * channelReduction;
-
-    channelReduction = gainChangeDb;
-    return gainChangeDb;
 }
