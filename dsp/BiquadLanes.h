@@ -44,26 +44,40 @@ namespace BiquadLanes
         return _mm_or_pd (_mm_and_pd (zero, offset), _mm_andnot_pd (zero, x));
     }
 
-    /** A low-pass or high-pass step (q is 1 and left out). */
+    /** A low-pass or high-pass step (q is 1 and left out), its output before the rounding to float. */
     template <typename V>
-    [[gnu::always_inline]] inline V step (Biquads<V>& b, V x)
+    [[gnu::always_inline]] inline V stepUnrounded (Biquads<V>& b, V x)
     {
         const V v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
         const V y = ((b.w1 * b.p + v) + b.w2) * b.r;
         b.w2 = b.w1;
         b.w1 = v;
-        return roundToFloat (y);
+        return y;
+    }
+
+    /** A low-pass or high-pass step (q is 1 and left out). */
+    template <typename V>
+    [[gnu::always_inline]] inline V step (Biquads<V>& b, V x)
+    {
+        return roundToFloat (stepUnrounded (b, x));
+    }
+
+    /** An all-pass step (r is 1 and left out), its output before the rounding to float. */
+    template <typename V>
+    [[gnu::always_inline]] inline V allPassStepUnrounded (Biquads<V>& b, V x)
+    {
+        const V v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
+        const V y = (b.w1 * b.p + v * b.q) + b.w2;
+        b.w2 = b.w1;
+        b.w1 = v;
+        return y;
     }
 
     /** An all-pass step (r is 1 and left out). */
     template <typename V>
     [[gnu::always_inline]] inline V allPassStep (Biquads<V>& b, V x)
     {
-        const V v = (b.w1 * b.a1 + b.w2 * b.a2) + x;
-        const V y = (b.w1 * b.p + v * b.q) + b.w2;
-        b.w2 = b.w1;
-        b.w1 = v;
-        return roundToFloat (y);
+        return roundToFloat (allPassStepUnrounded (b, x));
     }
 
     /** A low-pass or high-pass biquad of each channel. */
@@ -116,6 +130,22 @@ namespace BiquadLanes
         right[i] = static_cast<float> (rightOf (v));
     }
 
+    /** Two float samples as a pair, guarded as they enter (guard of load, done on the floats). */
+    inline Pair loadGuarded (const float* left, const float* right, int i)
+    {
+        const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+        const __m128 zero = _mm_cmpeq_ps (x, _mm_setzero_ps());
+        return _mm_cvtps_pd (_mm_or_ps (_mm_and_ps (zero, _mm_set1_ps (0.000001f)), _mm_andnot_ps (zero, x)));
+    }
+
+    /** Both lanes rounded to float once: store of roundToFloat (v), without the round trip. */
+    inline void storeRounded (Pair v, float* left, float* right, int i)
+    {
+        const __m128 f = _mm_cvtpd_ps (v);
+        _mm_store_ss (left + i, f);
+        _mm_store_ss (right + i, _mm_shuffle_ps (f, f, 1));
+    }
+
     /** Two pairs of biquads as one quad: [first's left and right, second's left and right]. */
     inline Biquads<Quad> quad (const Biquads<Pair>& first, const Biquads<Pair>& second)
     {
@@ -134,10 +164,11 @@ namespace BiquadLanes
     }
 
     /** Conversions of four lanes between float and double: in code built for AVX the compiler
-        makes each one instruction, otherwise two SSE2 operations on the halves; both round alike. */
+        makes each one instruction, otherwise two SSE2 operations on the halves; both round alike.
+        (Widening lane by lane: a vector conversion the compiler splits in halves even under AVX.) */
     struct Conversions
     {
-        [[gnu::always_inline]] static Quad toDouble (FloatQuad f) { return __builtin_convertvector (f, Quad); }
+        [[gnu::always_inline]] static Quad toDouble (FloatQuad f) { return Quad { f[0], f[1], f[2], f[3] }; }
         [[gnu::always_inline]] static FloatQuad toFloat (Quad v) { return __builtin_convertvector (v, FloatQuad); }
     };
 

@@ -264,8 +264,22 @@ namespace
     {
         auto& block = engine->block;
         const float makeupDb = engine->detector.makeupDb;
-        float largestReduction = 0.0f;
-        for (auto i = size_t { 0 }; i < static_cast<size_t> (numFrames); ++i)
+        // Four frames at a time: the largest of each lane (a NaN reduction never taken, as with
+        // std::max), then the largest of the lanes; the same largest value in any order.
+        const __m128 makeup = _mm_set1_ps (makeupDb);
+        const __m128 twenty = _mm_set1_ps (20.0f);
+        __m128 largest = _mm_setzero_ps();
+        auto i = size_t { 0 };
+        for (; i + 4 <= static_cast<size_t> (numFrames); i += 4)
+        {
+            const __m128 reduction = _mm_loadu_ps (block.reductions.data() + i);
+            largest = _mm_max_ps (reduction, largest);
+            _mm_storeu_ps (block.gains.data() + i, _mm_div_ps (_mm_sub_ps (makeup, reduction), twenty));
+        }
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, largest);
+        float largestReduction = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+        for (; i < static_cast<size_t> (numFrames); ++i)
         {
             largestReduction = std::max (largestReduction, block.reductions[i]);
             block.gains[i] = (makeupDb - block.reductions[i]) / 20.0f;

@@ -204,6 +204,7 @@ namespace
         has fed, so that the processor overlaps the frames of a pass. Two filters of a pass that
         work on each channel take the halves of one quad; between the passes the four lanes of each
         frame wait side by side, as floats, in the piece's scratch blocks. */
+    template <bool summed, bool compensating>
     [[gnu::always_inline]] inline void splitPasses (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2,
                                                    int numSamples, const FourBandCrossover::BandBlocks& bands1,
                                                    const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2,
@@ -211,14 +212,12 @@ namespace
     {
         auto compensationSums = compensation != nullptr ? *compensation : std::array<PairLanes, 3> {};
         // A compensation block's all-passes run in the passes of a single step, one each.
-        const bool compensating = compensation != nullptr;
         const auto compensate = [&] (size_t k, int i) {
-            if (compensating)
-                BiquadLanes::store (BiquadLanes::allPassStep (compensationSums[k], BiquadLanes::guard (BiquadLanes::load (compensated1, compensated2, i))),
-                                    compensated1, compensated2, i);
+            if constexpr (compensating)
+                BiquadLanes::storeRounded (BiquadLanes::allPassStepUnrounded (compensationSums[k], BiquadLanes::loadGuarded (compensated1, compensated2, i)),
+                                           compensated1, compensated2, i);
         };
 
-        const bool summed = sum1 != nullptr;
         const auto highLanesOf = [] (Pair v) { return FloatQuad { 0.0f, 0.0f, static_cast<float> (v[0]), static_cast<float> (v[1]) }; };
         const auto asPair = [] (FloatQuad f, int first) { return Pair { static_cast<double> (f[first]), static_cast<double> (f[first + 1]) }; };
         auto& belowAndAboveF1 = scratch.belowAndAboveF1; // [low left, low right, above f1 left, right]
@@ -240,8 +239,10 @@ namespace
         const auto step1 = [&] (size_t i) {
             const FloatQuad x { input1[i], input2[i], input1[i], input2[i] };
             belowAndAboveF1[i] = BiquadLanes::step (f1.first, x);
-            lowAndSum[i] = summed ? highLanesOf (BiquadLanes::allPassStep (firstSum, BiquadLanes::guard (asPair (x, 0))))
-                                  : FloatQuad {};
+            if constexpr (summed)
+                lowAndSum[i] = highLanesOf (BiquadLanes::allPassStepUnrounded (firstSum, asPair (BiquadLanes::guard (x), 0)));
+            else
+                lowAndSum[i] = FloatQuad {};
         };
         // 2: their second biquads, below and above f1.
         const auto step2 = [&] (size_t i) {
@@ -269,11 +270,10 @@ namespace
             bands2[0][i] = low[1];
             bands1[1][i] = low[2];
             bands2[1][i] = low[3];
-            if (summed)
+            if constexpr (summed)
             {
-                const Pair sum = BiquadLanes::allPassStep (lastSum, BiquadLanes::guard (asPair (lowSum, 2)));
-                sum1[i] = static_cast<float> (sum[0]);
-                sum2[i] = static_cast<float> (sum[1]);
+                const Pair sum = BiquadLanes::allPassStepUnrounded (lastSum, asPair (BiquadLanes::guard (lowSum), 2));
+                BiquadLanes::storeRounded (sum, sum1, sum2, static_cast<int> (i));
             }
         };
         // 6: the split at f3's second biquads, bands 3 and 4.
@@ -312,24 +312,42 @@ namespace
         lanes.allPassesAtF3 = allPassesAtF3;
         lanes.firstSum = firstSum;
         lanes.lastSum = lastSum;
-        if (compensating)
+        if constexpr (compensating)
             *compensation = compensationSums;
 
     }
 
+    /** The split of a piece, with or without the band sums and a compensation block beside it:
+        each of the four forms built for SSE2 and for AVX2, chosen at run time. */
+    using SplitPiece = void (*) (SplitLanes&, SplitScratch&, const float*, const float*, int, const FourBandCrossover::BandBlocks&,
+                                 const FourBandCrossover::BandBlocks&, float*, float*, std::array<PairLanes, 3>*, float*, float*);
+
+    template <bool summed, bool compensating>
     void splitPassesSse2 (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2, int numSamples,
                           const FourBandCrossover::BandBlocks& bands1, const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2,
                           std::array<PairLanes, 3>* compensation, float* compensated1, float* compensated2)
     {
-        splitPasses (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2, compensation, compensated1, compensated2);
+        splitPasses<summed, compensating> (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2, compensation,
+                                           compensated1, compensated2);
     }
 
+    template <bool summed, bool compensating>
     [[gnu::target ("avx2")]] void splitPassesAvx2 (SplitLanes& lanes, SplitScratch& scratch, const float* input1, const float* input2,
                                                    int numSamples, const FourBandCrossover::BandBlocks& bands1,
                                                    const FourBandCrossover::BandBlocks& bands2, float* sum1, float* sum2,
                                                    std::array<PairLanes, 3>* compensation, float* compensated1, float* compensated2)
     {
-        splitPasses (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2, compensation, compensated1, compensated2);
+        splitPasses<summed, compensating> (lanes, scratch, input1, input2, numSamples, bands1, bands2, sum1, sum2, compensation,
+                                           compensated1, compensated2);
+    }
+
+    SplitPiece splitPieceFor (bool summed, bool compensating)
+    {
+        constexpr SplitPiece sse2[2][2] = { { splitPassesSse2<false, false>, splitPassesSse2<false, true> },
+                                            { splitPassesSse2<true, false>, splitPassesSse2<true, true> } };
+        constexpr SplitPiece avx2[2][2] = { { splitPassesAvx2<false, false>, splitPassesAvx2<false, true> },
+                                            { splitPassesAvx2<true, false>, splitPassesAvx2<true, true> } };
+        return (InstructionSet::hasAvx2() ? avx2 : sse2)[summed ? 1 : 0][compensating ? 1 : 0];
     }
 
     /** bandSum's three all-passes of both crossovers over a block, frame by frame. */
@@ -337,10 +355,10 @@ namespace
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            Pair x = BiquadLanes::load (samples1, samples2, i);
-            for (auto& allPass : sums)
-                x = BiquadLanes::allPassStep (allPass, BiquadLanes::guard (x));
-            BiquadLanes::store (x, samples1, samples2, i);
+            Pair x = BiquadLanes::loadGuarded (samples1, samples2, i);
+            x = BiquadLanes::allPassStep (sums[0], x);
+            x = BiquadLanes::allPassStep (sums[1], BiquadLanes::guard (x));
+            BiquadLanes::storeRounded (BiquadLanes::allPassStepUnrounded (sums[2], BiquadLanes::guard (x)), samples1, samples2, i);
         }
     }
 
@@ -368,6 +386,7 @@ namespace
             for (size_t i = 0; i < 3; ++i)
                 compensationSums[i] = bandSumAllPassOf (compensation->first, compensation->second, i);
         SplitScratch scratch;
+        const SplitPiece splitPiece = splitPieceFor (sum1 != nullptr, compensation != nullptr);
         for (int start = 0; start < numSamples; start += FourBandCrossover::maxBlockFrames)
         {
             const int count = std::min (FourBandCrossover::maxBlockFrames, numSamples - start);
@@ -376,12 +395,8 @@ namespace
             auto* sums = compensation != nullptr ? &compensationSums : nullptr;
             float* const compensated1 = compensation != nullptr ? compensation->samples1 + start : nullptr;
             float* const compensated2 = compensation != nullptr ? compensation->samples2 + start : nullptr;
-            if (InstructionSet::hasAvx2())
-                splitPassesAvx2 (lanes, scratch, input1 + start, input2 + start, count, from (bands1), from (bands2), at (sum1), at (sum2),
-                                 sums, compensated1, compensated2);
-            else
-                splitPassesSse2 (lanes, scratch, input1 + start, input2 + start, count, from (bands1), from (bands2), at (sum1), at (sum2),
-                                 sums, compensated1, compensated2);
+            splitPiece (lanes, scratch, input1 + start, input2 + start, count, from (bands1), from (bands2), at (sum1), at (sum2), sums,
+                        compensated1, compensated2);
         }
         lanes.storeTo (first, second, sum1 != nullptr);
         if (compensation != nullptr)

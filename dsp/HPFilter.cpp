@@ -69,8 +69,8 @@ bool HPFilter::processBlock (float* const* channels, int numChannels, int numSam
         auto biquads = BiquadLanes::load (left.highBiquads[b], right.highBiquads[b]);
         for (int frame = i; frame < numSamples; ++frame)
         {
-            const auto x = BiquadLanes::guard (BiquadLanes::load (channels[0], channels[1], frame));
-            BiquadLanes::store (BiquadLanes::step (biquads, x), channels[0], channels[1], frame);
+            const auto x = BiquadLanes::loadGuarded (channels[0], channels[1], frame);
+            BiquadLanes::storeRounded (BiquadLanes::stepUnrounded (biquads, x), channels[0], channels[1], frame);
         }
         BiquadLanes::store (biquads, left.highBiquads[b], right.highBiquads[b]);
     }
@@ -96,8 +96,8 @@ bool HPFilter::processCompensationBlock (float* const* channels, int numChannels
     auto allPass = BiquadLanes::loadAllPass (left.lowBiquads[0], left.allPassMemory, right.lowBiquads[0], right.allPassMemory);
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = BiquadLanes::guard (BiquadLanes::load (channels[0], channels[1], i));
-        BiquadLanes::store (BiquadLanes::allPassStep (allPass, x), channels[0], channels[1], i);
+        const auto x = BiquadLanes::loadGuarded (channels[0], channels[1], i);
+        BiquadLanes::storeRounded (BiquadLanes::allPassStepUnrounded (allPass, x), channels[0], channels[1], i);
     }
     BiquadLanes::storeAllPass (allPass, left.allPassMemory, right.allPassMemory);
     return true;

@@ -45,6 +45,25 @@ void Limiter::setSampleRate (float rate)
     reset();
 }
 
+// Inlined into the block loop, the one place that calls it.
+[[gnu::always_inline]] inline float Limiter::ceilingReduction (float sample, float& channelReduction) const
+{
+    const float magnitude = std::fabs (sample);
+    float gainChangeDb = 0.0f;
+    if (! (magnitude < quietMagnitude))
+    {
+        const float levelDb = magnitude > 0.000001f ? 20.0f * FastMath::log10 (magnitude) : -200.0f;
+        gainChangeDb = levelDb >= ceiling ? ceiling - levelDb : 0.0f;
+    }
+
+    // A deeper reduction applies at once; a shallower one only gradually, so no sample passes the ceiling.
+    if (gainChangeDb > channelReduction)
+        gainChangeDb = (1.0f - ceilingReleaseCoef) * gainChangeDb + ceilingReleaseCoef * channelReduction;
+
+    channelReduction = gainChangeDb;
+    return gainChangeDb;
+}
+
 bool Limiter::processBlock (float* const* channels, int numChannels, int numSamples)
 {
     if (numChannels < 1 || numChannels > 2)
@@ -72,14 +91,19 @@ bool Limiter::processBlock (float* const* channels, int numChannels, int numSamp
         // powers are taken together.
         std::array<std::array<float, maxPieceFrames>, 2> decibels {};
         std::array<std::array<float, maxPieceFrames>, 2> gains {};
+        std::array<bool, 2> reducing {};
         for (size_t i = 0; i < static_cast<size_t> (count); ++i)
             for (size_t channel = 0; channel < static_cast<size_t> (numChannels); ++channel)
             {
                 decibels[channel][i] = ceilingReduction (channels[channel][start + static_cast<int> (i)], reduction[channel]);
                 gains[channel][i] = decibels[channel][i] / 20.0f;
+                reducing[channel] = reducing[channel] || decibels[channel][i] != 0.0f;
             }
         for (size_t channel = 0; channel < static_cast<size_t> (numChannels); ++channel)
         {
+            // Below the ceiling throughout, no frame takes a gain: none to compute.
+            if (! reducing[channel])
+                continue;
             float* const samples = channels[channel] + start;
             FastMath::pow10Block (gains[channel].data(), gains[channel].data(), count);
             for (size_t i = 0; i < static_cast<size_t> (count); ++i)
@@ -132,22 +156,4 @@ void Limiter::setThreshold (float decibels)
     quietMagnitude = std::pow (10.0f, ceiling / 20.0f) * 0.99f;
     engineThreshold = bypassed ? bypassThresholdDb : decibels - engineHeadroomDb;
     compressorEngineSetThreshold (engine, engineThreshold);
-}
-
-float Limiter::ceilingReduction (float sample, float& channelReduction) const
-{
-    const float magnitude = std::fabs (sample);
-    float gainChangeDb = 0.0f;
-    if (! (magnitude < quietMagnitude))
-    {
-        const float levelDb = magnitude > 0.000001f ? 20.0f * FastMath::log10 (magnitude) : -200.0f;
-        gainChangeDb = levelDb >= ceiling ? ceiling - levelDb : 0.0f;
-    }
-
-    // A deeper reduction applies at once; a shallower one only gradually, so no sample passes the ceiling.
-    if (gainChangeDb > channelReduction)
-        gainChangeDb = (1.0f - ceilingReleaseCoef) * gainChangeDb + ceilingReleaseCoef * channelReduction;
-
-    channelReduction = gainChangeDb;
-    return gainChangeDb;
 }

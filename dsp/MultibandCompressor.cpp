@@ -1,6 +1,7 @@
 #include "MultibandCompressor.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
 
 MultibandCompressor::MultibandCompressor()
 {
@@ -112,7 +113,27 @@ void MultibandCompressor::processPieces (float* const* channels, float* const* c
         for (size_t band = 0; band < numBands; ++band)
             meters[band] = std::max (meters[band], pieceMeters[band]);
 
-        for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+        auto i = size_t { 0 };
+        if (everyBandHeard && stereo)
+        {
+            // Four frames at a time, each lane as the loop below computes its frame.
+            const __m128 one = _mm_set1_ps (1.0f);
+            for (; i + 4 <= static_cast<size_t> (count); i += 4)
+            {
+                __m128 outLeft = _mm_loadu_ps (split.sum1.data() + i);
+                __m128 outRight = _mm_loadu_ps (split.sum2.data() + i);
+                for (size_t band = 0; band < numBands; ++band)
+                {
+                    const auto& block = engines[band]->block;
+                    const __m128 change = _mm_sub_ps (_mm_loadu_ps (block.gains.data() + i), one);
+                    outLeft = _mm_add_ps (outLeft, _mm_mul_ps (change, _mm_loadu_ps (block.delayedLeft.data() + i)));
+                    outRight = _mm_add_ps (outRight, _mm_mul_ps (change, _mm_loadu_ps (block.delayedRight.data() + i)));
+                }
+                _mm_storeu_ps (left + i, outLeft);
+                _mm_storeu_ps (right + i, outRight);
+            }
+        }
+        for (; i < static_cast<size_t> (count); ++i)
         {
             float outLeft = everyBandHeard ? split.sum1[i] : 0.0f;
             float outRight = everyBandHeard ? split.sum2[i] : 0.0f;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 #include <new>
 
@@ -243,8 +244,33 @@ void QMMeasuring::measureLevels (float** channels, int numChannels, int start, i
     double meanSquareOfChannel[2] { meanSquare[0], meanSquare[1] };
     float largest[2] { 0.0f, 0.0f };
 
+    if (numChannels == 2)
+    {
+        // Stereo in the lanes of SSE2 registers, each lane as the loop below computes it.
+        const __m128 largestFinite = _mm_set1_ps (std::numeric_limits<float>::max());
+        const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+        const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128d coefficient = _mm_set1_pd (meanSquareCoefficient);
+        __m128d meanSquares = _mm_set_pd (meanSquareOfChannel[1], meanSquareOfChannel[0]);
+        __m128 largestLanes = _mm_setzero_ps();
+        for (int i = 0; i < length; ++i)
+        {
+            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (channels[0] + start + i), _mm_load_ss (channels[1] + start + i));
+            const __m128 magnitude = _mm_and_ps (x, magnitudeBits);
+            const __m128 finite = _mm_cmple_ps (magnitude, largestFinite); // false for infinities and NaNs
+            const __m128 measured = _mm_and_ps (finite, x);
+            largestLanes = _mm_or_ps (_mm_and_ps (finite, _mm_max_ps (magnitude, largestLanes)), _mm_andnot_ps (finite, infinity));
+            const __m128d wide = _mm_cvtps_pd (measured);
+            meanSquares = _mm_add_pd (meanSquares, _mm_mul_pd (_mm_sub_pd (_mm_mul_pd (wide, wide), meanSquares), coefficient));
+            if (interleaved != nullptr)
+                _mm_storel_pi (reinterpret_cast<__m64*> (interleaved + 2 * i), measured);
+        }
+        _mm_storeu_pd (meanSquareOfChannel, meanSquares);
+        largest[0] = _mm_cvtss_f32 (largestLanes);
+        largest[1] = _mm_cvtss_f32 (_mm_shuffle_ps (largestLanes, largestLanes, 1));
+    }
     // The channels side by side, so that their running means overlap.
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; numChannels != 2 && i < length; ++i)
     {
         for (int channel = 0; channel < numChannels; ++channel)
         {

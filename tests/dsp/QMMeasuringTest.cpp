@@ -519,3 +519,33 @@ TEST (QMMeasuring, ReaderAndWriterOnTwoThreadsLoseNoPeak)
 
     EXPECT_EQ (fullScaleReads, spikes);
 }
+
+TEST (QMMeasuring, EachStereoChannelIsLevelledExactlyAsTheSameChannelAlone)
+{
+    // Stereo runs the two channels side by side, mono one at a time: the same values to the bit,
+    // non-finite samples included.
+    auto stereo = makeMeasuring (44100.0);
+    auto mono = makeMeasuring (44100.0);
+    auto audio = sine (2, 44100.0, 0.5, -12.0, 1234.0);
+    audio[1] = audio[0];
+    audio[0][300] = audio[1][300] = std::numeric_limits<float>::quiet_NaN();
+    audio[0][301] = audio[1][301] = -0.0f;
+    auto single = audio;
+    single.resize (1);
+    auto clean = sine (2, 44100.0, 0.25, -3.0, 345.0);
+    clean[1] = clean[0];
+    auto cleanSingle = clean;
+    cleanSingle.resize (1);
+    for (auto* blocks : { &audio, &clean })
+    {
+        feed (*stereo, *blocks, 100);
+        feed (*mono, blocks == &audio ? single : cleanSingle, 100);
+        const double rms = mono->getRmsDecibels (0);
+        const double peak = mono->getPeakDecibels (0);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_EQ (stereo->getRmsDecibels (channel), rms);
+            EXPECT_EQ (stereo->getPeakDecibels (channel), peak);
+        }
+    }
+}
