@@ -1,6 +1,7 @@
 #include "MasteringAudioProcessor.h"
 
 #include "BinaryData.h"
+#include "ChainIndices.h"
 #include "GlobalPresets.h"
 #include "Levels.h"
 #include "MasteringAudioProcessorEditor.h"
@@ -304,19 +305,17 @@ void MasteringAudioProcessor::applyHostParameters()
         return dbToGain (hostParameterSpecs[i].toReal (values[i]));
     };
 
-    constexpr int bypassAllIndex = 3;
-    constexpr int firstStageBypassIndex = 4;
-    const bool bypassAll = switchOn (bypassAllIndex);
-    inputSmoother.setTarget (bypassAll ? 1.0f : gainOf (0));
-    outputSmoother.setTarget (bypassAll ? 1.0f : gainOf (1));
-    addGainSmoother.setTarget (bypassAll ? 0.0f : gainOf (2));
+    const bool bypassAll = switchOn (HostParameterIndex::bypassAll);
+    inputSmoother.setTarget (bypassAll ? 1.0f : gainOf (HostParameterIndex::input));
+    outputSmoother.setTarget (bypassAll ? 1.0f : gainOf (HostParameterIndex::output));
+    addGainSmoother.setTarget (bypassAll ? 0.0f : gainOf (HostParameterIndex::gain));
 
     // stages holds mainPath then addPath: stage index order, the order of the switches and amounts.
     int amountIndex = numGlobalParameters;
     for (int s = 0; s < numStages; ++s)
     {
         auto* stage = stages[static_cast<size_t> (s)];
-        stage->setBypassed (bypassAll || switchOn (firstStageBypassIndex + s));
+        stage->setBypassed (bypassAll || switchOn (HostParameterIndex::firstStageBypass + s));
         for (int a = 0; a < stage->getNumAmounts(); ++a)
             stage->setAmount (a, values[static_cast<size_t> (amountIndex++)]);
     }
