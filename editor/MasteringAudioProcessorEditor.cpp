@@ -31,22 +31,6 @@ namespace
 
     /** The stages in the order in which their plates are built, completed and stacked. */
     constexpr std::array<int, numStages> plateBuildOrder { 1, 2, 3, 4, 6, 7, 0, 5 };
-    constexpr int hpStage = StageIndex::hpFilter;
-    constexpr int limiterStage = StageIndex::limiter;
-    constexpr int eqStage = StageIndex::fourBandEQ;
-    constexpr int multibandStage = StageIndex::multibandCompressor;
-    constexpr int preCompStage = StageIndex::preCompressor;
-    constexpr int addCompStage = StageIndex::addCompressor;
-
-    constexpr int inputIndex = HostParameterIndex::input;
-    constexpr int outputIndex = HostParameterIndex::output;
-    constexpr int gainIndex = HostParameterIndex::gain;
-
-    /** The knobs that glow with their stage's meter: COMP of the pre compressor, LOW to HIGH of the
-        multiband compressor, COMP of the add compressor (OUTPUT glows with the limiter's). */
-    constexpr int preCompAmountIndex = HostParameterIndex::preCompAmount;
-    constexpr int firstBandAmountIndex = HostParameterIndex::firstBandAmount;
-    constexpr int addCompAmountIndex = HostParameterIndex::addCompAmount;
 
     /** Timer ticks from leaving a control until the header shows its defaults again (about 1 s). */
     constexpr int helpCountdownTicks = 60;
@@ -137,9 +121,9 @@ MasteringAudioProcessorEditor::MasteringAudioProcessorEditor (MasteringAudioProc
     for (int s = 0; s < numStages; ++s)
     {
         const int selected = masteringProcessor->getStagePresetIndex (s);
-        if (s == hpStage)
+        if (s == StageIndex::hpFilter)
             hpList.setItems (stagePresetNames (s), StagePresets::stagePresetCounts[static_cast<size_t> (s)], selected, s, this);
-        if (s == limiterStage)
+        if (s == StageIndex::limiter)
             limiterList.setItems (stagePresetNames (s), StagePresets::stagePresetCounts[static_cast<size_t> (s)], selected, s, this);
 
         auto& popup = stagePopups[static_cast<size_t> (s)];
@@ -178,9 +162,9 @@ MasteringAudioProcessorEditor::MasteringAudioProcessorEditor (MasteringAudioProc
         // The gains draw their arc on a squared scale, which gives the loud end more of the dial.
         auto* knob = addKnob (i, false);
         knob->setSkew (i, 2.0f);
-        if (i != gainIndex)
+        if (i != HostParameterIndex::gain)
             knob->labelOffset = 8.0f;
-        (i == gainIndex ? gainPlate : masterPlate).addToRow (knob, 0);
+        (i == HostParameterIndex::gain ? gainPlate : masterPlate).addToRow (knob, 0);
     }
 
     // The eight per-stage BYPASS parameters show as the plates' switches; these placeholders keep
@@ -197,8 +181,8 @@ MasteringAudioProcessorEditor::MasteringAudioProcessorEditor (MasteringAudioProc
     {
         auto& plate = *plateOfStage (s);
         const auto stage = static_cast<size_t> (s);
-        juce::Component* titleComponent = s == hpStage        ? static_cast<juce::Component*> (&hpList)
-                                        : s == limiterStage ? static_cast<juce::Component*> (&limiterList)
+        juce::Component* titleComponent = s == StageIndex::hpFilter        ? static_cast<juce::Component*> (&hpList)
+                                        : s == StageIndex::limiter ? static_cast<juce::Component*> (&limiterList)
                                                             : &stagePopups[stage].getButton();
         plate.setup (titleComponent, 1);
         plate.setTitle (stagePlateTitles[stage]);
@@ -211,7 +195,7 @@ MasteringAudioProcessorEditor::MasteringAudioProcessorEditor (MasteringAudioProc
         jassert (masteringProcessor->getStageNumAmounts (s) == 0
                  || masteringProcessor->getStageFirstAmountIndex (s) == nextAmountId);
         for (int k = 0; k < masteringProcessor->getStageNumAmounts (s); ++k)
-            plate.addToRow (addKnob (nextAmountId++, s == eqStage), 0);
+            plate.addToRow (addKnob (nextAmountId++, s == StageIndex::fourBandEQ), 0);
         addAndMakeVisible (plate);
     }
 
@@ -425,18 +409,18 @@ void MasteringAudioProcessorEditor::valueChanged (EComponent*, int id, float val
     switch (id)
     {
         case bypassAllIndex:
-            widgets[inputIndex]->setDisabled (on);
-            widgets[outputIndex]->setDisabled (on);
+            widgets[HostParameterIndex::input]->setDisabled (on);
+            widgets[HostParameterIndex::output]->setDisabled (on);
             inputLamp.setAlpha (on ? 0.5f : 1.0f);
             break;
-        case firstStageBypassIndex + multibandStage:
+        case firstStageBypassIndex + StageIndex::multibandCompressor:
             for (auto& bandMute : bandMuteSwitches)
                 bandMute.setDisabled (on);
             break;
-        case firstStageBypassIndex + hpStage:
+        case firstStageBypassIndex + StageIndex::hpFilter:
             showPlateBypassed (hpPlate, on);
             break;
-        case firstStageBypassIndex + limiterStage:
+        case firstStageBypassIndex + StageIndex::limiter:
             showPlateBypassed (limiterPlate, on);
             break;
         case addSoloId:
@@ -472,9 +456,9 @@ void MasteringAudioProcessorEditor::plateSwitchChanged (EComponent* widget, int 
     markPresetModified();
 
     const int stage = id - firstStageBypassIndex;
-    if (stage == hpStage)
+    if (stage == StageIndex::hpFilter)
         hpList.setDisabled (on);
-    else if (stage == limiterStage)
+    else if (stage == StageIndex::limiter)
         limiterList.setDisabled (on);
     else if (juce::isPositiveAndBelow (stage, numStages))
         setAmountKnobsDisabled (stage, on);
@@ -699,11 +683,11 @@ void MasteringAudioProcessorEditor::timerCallback()
 {
     // Activity glow from the stages' meters: the pre compressor on its COMP, the limiter on OUTPUT,
     // the multiband bands on LOW to HIGH, the add compressor on its COMP. Each read clears the meter.
-    widgets[preCompAmountIndex]->setActivity (masteringProcessor->readStageMeter (preCompStage, 0));
-    widgets[outputIndex]->setActivity (masteringProcessor->readStageMeter (limiterStage, 0));
+    widgets[HostParameterIndex::preCompAmount]->setActivity (masteringProcessor->readStageMeter (StageIndex::preCompressor, 0));
+    widgets[HostParameterIndex::output]->setActivity (masteringProcessor->readStageMeter (StageIndex::limiter, 0));
     for (int band = 0; band < MasteringAudioProcessor::numBands; ++band)
-        widgets[static_cast<size_t> (firstBandAmountIndex + band)]->setActivity (masteringProcessor->readStageMeter (multibandStage, band));
-    widgets[addCompAmountIndex]->setActivity (masteringProcessor->readStageMeter (addCompStage, 0));
+        widgets[static_cast<size_t> (HostParameterIndex::firstBandAmount + band)]->setActivity (masteringProcessor->readStageMeter (StageIndex::multibandCompressor, band));
+    widgets[HostParameterIndex::addCompAmount]->setActivity (masteringProcessor->readStageMeter (StageIndex::addCompressor, 0));
 
     // Every widget follows its host parameter (automation, restores); one that already shows the
     // value is left alone, so that an idle editor repaints only what animates.
@@ -762,16 +746,16 @@ void MasteringAudioProcessorEditor::refreshFromProcessor()
     for (const int s : disablingOrder)
     {
         setAmountKnobsDisabled (s, bypassed (s));
-        if (s == multibandStage)
+        if (s == StageIndex::multibandCompressor)
             for (auto& bandMute : bandMuteSwitches)
                 bandMute.setDisabled (bypassed (s));
     }
-    hpList.setDisabled (bypassed (hpStage));
-    limiterList.setDisabled (bypassed (limiterStage));
-    widgets[inputIndex]->setDisabled (on[bypassAllIndex]);
-    widgets[outputIndex]->setDisabled (on[bypassAllIndex]);
-    showPlateBypassed (hpPlate, bypassed (hpStage));
-    showPlateBypassed (limiterPlate, bypassed (limiterStage));
+    hpList.setDisabled (bypassed (StageIndex::hpFilter));
+    limiterList.setDisabled (bypassed (StageIndex::limiter));
+    widgets[HostParameterIndex::input]->setDisabled (on[bypassAllIndex]);
+    widgets[HostParameterIndex::output]->setDisabled (on[bypassAllIndex]);
+    showPlateBypassed (hpPlate, bypassed (StageIndex::hpFilter));
+    showPlateBypassed (limiterPlate, bypassed (StageIndex::limiter));
 
     // The processor cleans what a state held; the editor indexes its choosers with valid choices only.
     std::array<int, numStages> stagePresets {};
@@ -781,8 +765,8 @@ void MasteringAudioProcessorEditor::refreshFromProcessor()
         stagePresets[static_cast<size_t> (s)] = StagePresets::isValid (s, index) ? index : StagePresets::defaultStagePresets[static_cast<size_t> (s)];
         stagePopups[static_cast<size_t> (s)].select (stagePresets[static_cast<size_t> (s)]);
     }
-    limiterList.select (stagePresets[limiterStage]);
-    hpList.select (stagePresets[hpStage]);
+    limiterList.select (stagePresets[StageIndex::limiter]);
+    hpList.select (stagePresets[StageIndex::hpFilter]);
 
     for (int band = 0; band < MasteringAudioProcessor::numBands; ++band)
         bandMuteSwitches[static_cast<size_t> (band)].setValue (masteringProcessor->isBandEnabled (band) ? 1.0f : 0.0f);
