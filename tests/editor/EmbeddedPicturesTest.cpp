@@ -1,4 +1,5 @@
 #include "BinaryData.h"
+#include "EditorPictures.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,28 +10,7 @@
 
 namespace
 {
-    struct PictureSize
-    {
-        int width;
-        int height;
-        bool doubleDensity;
-    };
-
-    // Every picture the editor draws, at single density.
-    const std::map<std::string, PictureSize> editorPictures {
-        { "glowknob", { 20, 20, true } },
-        { "onoff", { 11, 11, true } },
-        { "mute", { 15, 15, true } },
-        { "solo", { 15, 15, true } },
-        { "zoom_in", { 22, 22, true } },
-        { "zoom_out", { 22, 22, true } },
-        { "pil_next", { 8, 8, true } },
-        { "VClogo", { 102, 11, true } },
-        { "quillm", { 250, 52, true } },
-        { "background", { 860, 562, false } },
-        { "grad_horiz", { 256, 2, false } },
-        { "grad_vert", { 2, 256, false } },
-    };
+    const auto& editorPictures = EditorPictures::pictures;
 
     juce::Image decodedResource (const std::string& name)
     {

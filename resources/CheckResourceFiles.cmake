@@ -1,0 +1,28 @@
+# Fails the build when a resource file it has made is missing or empty, or, for a .png, is no PNG
+# picture, naming the file. A bad file is removed, so that the next build makes it again.
+#
+#   cmake -P CheckResourceFiles.cmake <file>...
+foreach(index RANGE 3 ${CMAKE_ARGC})
+    set(file "${CMAKE_ARGV${index}}")
+    if(file STREQUAL "")
+        continue()
+    endif()
+    get_filename_component(name "${file}" NAME)
+    if(NOT EXISTS "${file}")
+        message(FATAL_ERROR "${name}: the build made no such resource (${file})")
+    endif()
+    file(SIZE "${file}" size)
+    set(fault "")
+    if(size EQUAL 0)
+        set(fault "is empty")
+    elseif(name MATCHES "\\.png$")
+        file(READ "${file}" signature LIMIT 8 HEX)
+        if(NOT signature STREQUAL "89504e470d0a1a0a")
+            set(fault "is no PNG picture")
+        endif()
+    endif()
+    if(fault)
+        file(REMOVE "${file}")
+        message(FATAL_ERROR "${name} ${fault}: no resource is embedded so; removed, to be made again (${file})")
+    endif()
+endforeach()
