@@ -73,9 +73,12 @@ void QMKnob::mouseDown (const juce::MouseEvent& event)
         return;
 
     lastMouseY = juce::roundToInt (event.position.y);
-    if (callback != nullptr && ! pressOpen)
+    if (pressOpen)
+        return;
+
+    pressOpen = true;
+    if (callback != nullptr)
     {
-        pressOpen = true;
         callback->beginGesture (this, getID());
         callback->mouseDownAt (this, getID(), { centreX, centreY });
     }
@@ -83,7 +86,8 @@ void QMKnob::mouseDown (const juce::MouseEvent& event)
 
 void QMKnob::mouseDrag (const juce::MouseEvent& event)
 {
-    if (! isEnabled())
+    // A press that ended early (the knob was disabled or hidden under it) moves nothing more.
+    if (! isEnabled() || ! pressOpen)
         return;
 
     const int dy = event.y - lastMouseY;
@@ -94,28 +98,35 @@ void QMKnob::mouseDrag (const juce::MouseEvent& event)
 
     const float newValue = clampToUnit (getValue() - delta / static_cast<float> (getHeight()));
     setValue (newValue, false);
-    if (callback != nullptr)
-        callback->valueChanged (this, getID(), newValue);
+    reportValue (newValue);
     repaint();
 }
 
-void QMKnob::mouseUp (const juce::MouseEvent&)
+void QMKnob::mouseUp (const juce::MouseEvent& event)
 {
     if (! isEnabled())
         return;
 
+    // The release of a double-click's second press comes before the double-click itself, whose
+    // reset then belongs to this press's gesture and ends it.
+    if (event.getNumberOfClicks() >= 2)
+        return;
     pressInterrupted();
 }
 
 void QMKnob::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (! isEnabled() || callback == nullptr)
+    if (! isEnabled())
         return;
 
-    const float defaultValue = callback->getDefaultValue (getID());
-    setValue (defaultValue, false);
-    callback->valueChanged (this, getID(), defaultValue);
-    repaint();
+    if (callback != nullptr)
+    {
+        const float defaultValue = callback->getDefaultValue (getID());
+        setValue (defaultValue, false);
+        reportValue (defaultValue);
+        repaint();
+    }
+    pressInterrupted();
 }
 
 void QMKnob::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
@@ -126,8 +137,7 @@ void QMKnob::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWhe
     const double step = event.mods.isAltDown() ? 0.02 : 0.2;
     const float newValue = clampToUnit (static_cast<float> (getValue() + wheel.deltaY * step));
     setValue (newValue, false);
-    if (callback != nullptr)
-        callback->valueChanged (this, getID(), newValue);
+    reportValue (newValue);
     repaint();
 }
 
@@ -232,6 +242,21 @@ void QMKnob::setActivity (float level)
     level = std::clamp (level, 0.0f, 1.0f);
     if (level > glow)
         glow = level;
+}
+
+void QMKnob::reportValue (float newValue)
+{
+    if (callback == nullptr)
+        return;
+
+    if (pressOpen)
+    {
+        callback->valueChanged (this, getID(), newValue);
+        return;
+    }
+    callback->beginGesture (this, getID());
+    callback->valueChanged (this, getID(), newValue);
+    callback->endGesture (this, getID());
 }
 
 void QMKnob::pressInterrupted()

@@ -6,10 +6,13 @@
 
 /** The editor's rotary control: a thin value arc with a glowing pointer at its end, the
     parameter's name under it and a yellow activity arc that fades by itself. Dragging, the wheel
-    and a double-click change the value; each press is wrapped in a gesture.
+    and a double-click change the value; each press is wrapped in a gesture, and so is every value
+    reported outside a press (a wheel step), so that the host sees no edit outside a gesture.
 
-    A press ends exactly once: by its release, or, when the knob is disabled, hidden or destroyed
-    before the release, right then. So the host never keeps a gesture that never ends. */
+    A press ends exactly once: by its release (for a double-click, by the reset that follows its
+    second release), or, when the knob is disabled, hidden or destroyed before that, right then.
+    So the host never keeps a gesture that never ends, and a press that ended early reports no
+    more values. */
 class QMKnob : public EComponent
 {
 public:
@@ -49,9 +52,11 @@ public:
     float radius = 0.0f;
 
 private:
+    /** Reports a value the user set: inside the open press's gesture, or in a gesture of its own. */
+    void reportValue (float newValue);
     /** Reports the end of an open press as a release would, once. */
     void pressInterrupted() override;
 
-    /** Set when a press reported its gesture's begin; cleared by the one report of its end. */
+    /** From a press on the enabled knob to the one end of that press (its gesture's, with a callback). */
     bool pressOpen = false;
 };

@@ -133,3 +133,15 @@ void QMPlate::mouseExited (EComponent* widget, int id)
     if (id >= 0 && delegate != nullptr)
         delegate->mouseExited (widget, id);
 }
+
+void QMPlate::beginGesture (EComponent* widget, int id)
+{
+    if (id >= 0 && delegate != nullptr)
+        delegate->beginGesture (widget, id);
+}
+
+void QMPlate::endGesture (EComponent* widget, int id)
+{
+    if (id >= 0 && delegate != nullptr)
+        delegate->endGesture (widget, id);
+}

@@ -11,7 +11,8 @@
 /** The titled panel that groups one stage's controls: a faint rectangle with a title, an optional
     separator on its left edge, an optional on/off switch in its top left corner, an optional title
     component (the stage's preset chooser) and rows of widgets laid out evenly. It reports its
-    switch to its delegate; the widgets in its rows report to their own callbacks. */
+    switch to its delegate, each click inside the press's gesture; the widgets in its rows report
+    to their own callbacks. */
 class QMPlate : public juce::Component,
                 public QMUICallback
 {
@@ -33,6 +34,8 @@ public:
     void valueChanged (EComponent* widget, int id, float newValue) override;
     void mouseEntered (EComponent* widget, int id) override;
     void mouseExited (EComponent* widget, int id) override;
+    void beginGesture (EComponent* widget, int id) override;
+    void endGesture (EComponent* widget, int id) override;
 
     /** Alpha of the title text. */
     float opacity = 0.75f;

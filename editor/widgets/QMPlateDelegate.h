@@ -2,7 +2,8 @@
 
 class EComponent;
 
-/** What a plate reports to its owner: clicks on its on/off switch and the hover over it. */
+/** What a plate reports to its owner: clicks on its on/off switch, each wrapped in a gesture, and
+    the hover over it. */
 class QMPlateDelegate
 {
 public:
@@ -15,7 +16,13 @@ public:
     /** The pointer entered or left the plate's switch. */
     virtual void mouseEntered (EComponent* widget, int id);
     virtual void mouseExited (EComponent* widget, int id);
+
+    /** A press on the plate's switch began or ended; its click's change comes in between. */
+    virtual void beginGesture (EComponent* widget, int id);
+    virtual void endGesture (EComponent* widget, int id);
 };
 
 inline void QMPlateDelegate::mouseEntered (EComponent*, int) {}
 inline void QMPlateDelegate::mouseExited (EComponent*, int) {}
+inline void QMPlateDelegate::beginGesture (EComponent*, int) {}
+inline void QMPlateDelegate::endGesture (EComponent*, int) {}

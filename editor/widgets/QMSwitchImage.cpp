@@ -55,16 +55,17 @@ void QMSwitchImage::mouseDown (const juce::MouseEvent&)
     if (! isEnabled())
         return;
     setAlpha (0.5f);
-    if (callback != nullptr && ! pressOpen)
-    {
-        pressOpen = true;
+    if (pressOpen)
+        return;
+    pressOpen = true;
+    if (callback != nullptr)
         callback->beginGesture (this, id);
-    }
 }
 
 void QMSwitchImage::mouseUp (const juce::MouseEvent& event)
 {
-    if (! isEnabled())
+    // A press that ended early (the switch was disabled or hidden under it) flips nothing.
+    if (! isEnabled() || ! pressOpen)
         return;
     setAlpha (1.0f);
     const auto x = event.x;

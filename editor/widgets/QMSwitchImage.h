@@ -41,6 +41,6 @@ private:
     /** Ends the gesture of a press that loses its switch before the release; nothing without one. */
     void pressInterrupted() override;
 
-    /** Between a press that began a gesture and the end of that gesture. */
+    /** From a press on the enabled switch to the one end of that press (its gesture's, with a callback). */
     bool pressOpen = false;
 };

@@ -161,7 +161,7 @@ namespace
     };
 }
 
-TEST_P (QMKnobWheel, StepsTheValueWithoutAGesture)
+TEST_P (QMKnobWheel, StepsTheValueInAGestureOfItsOwn)
 {
     const auto& c = GetParam();
     knob->setValue (c.startValue);
@@ -169,7 +169,8 @@ TEST_P (QMKnobWheel, StepsTheValueWithoutAGesture)
     mouse.wheel (*knob, dial, c.deltaY, 0.0f, c.mods);
 
     EXPECT_NEAR (knob->getValue(), c.expectedValue, 1.0e-6f);
-    EXPECT_EQ (callback.reports, (Reports { "valueChanged 12 " + juce::String (knob->getValue()).toStdString() }));
+    EXPECT_EQ (callback.reports, (Reports { "beginGesture 12", "valueChanged 12 " + juce::String (knob->getValue()).toStdString(),
+                                            "endGesture 12" }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, QMKnobWheel,
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, QMKnobWheel,
         WheelCase { "PastTheBottomStopsAtZero", 0.05f, -0.5f, {}, 0.0f }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
-TEST_F (QMKnobTest, DoubleClickSetsTheCallbacksDefaultWithNoGestureOfItsOwn)
+TEST_F (QMKnobTest, DoubleClickSetsTheCallbacksDefaultInsideTheSecondPresssGesture)
 {
     callback.defaultValue = 0.25f;
     knob->setValue (0.8f);
@@ -189,12 +190,27 @@ TEST_F (QMKnobTest, DoubleClickSetsTheCallbacksDefaultWithNoGestureOfItsOwn)
     mouse.doubleClick (*knob, dial);
 
     EXPECT_EQ (knob->getValue(), 0.25f);
-    // Each of the two presses is a gesture; the double-click after the second release adds none.
-    const Reports press { "beginGesture 12", "mouseDownAt 12 35.5, 50", "mouseReleased 12", "endGesture 12" };
-    Reports expected = press;
-    expected.insert (expected.end(), press.begin(), press.end());
-    expected.insert (expected.end(), { "getDefaultValue 12", "valueChanged 12 0.25" });
-    EXPECT_EQ (callback.reports, expected);
+    // The first click is a gesture of its own; the second press's gesture stays open over its
+    // release for the double-click that follows it, and the reset ends it.
+    EXPECT_EQ (callback.reports, (Reports { "beginGesture 12", "mouseDownAt 12 35.5, 50", "mouseReleased 12", "endGesture 12",
+                                            "beginGesture 12", "mouseDownAt 12 35.5, 50",
+                                            "getDefaultValue 12", "valueChanged 12 0.25", "mouseReleased 12", "endGesture 12" }));
+}
+
+TEST_F (QMKnobTest, ValuesOutsideAPressComeInAGestureOfTheirOwnAndInsideOneInItsGesture)
+{
+    callback.defaultValue = 0.25f;
+    knob->mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), dial, {}, 1.0f, 0.0f, 0.0f,
+                                              0.0f, 0.0f, knob.get(), knob.get(), juce::Time::getCurrentTime(), dial,
+                                              juce::Time::getCurrentTime(), 2, false));
+    EXPECT_EQ (callback.reports, (Reports { "getDefaultValue 12", "beginGesture 12", "valueChanged 12 0.25", "endGesture 12" }));
+
+    callback.reports.clear();
+    mouse.down (*knob, dial);
+    mouse.wheel (*knob, dial, 0.25f, 0.0f, editor_test::SyntheticMouse::left);
+    mouse.up (*knob, dial);
+    EXPECT_EQ (callback.reports, (Reports { "beginGesture 12", "mouseDownAt 12 35.5, 50", "valueChanged 12 0.3",
+                                            "mouseReleased 12", "endGesture 12" }));
 }
 
 TEST_F (QMKnobTest, DisabledKnobIsDimmedIgnoresInputAndStillReportsHover)
@@ -263,14 +279,19 @@ TEST_P (QMKnobInterruptedPress, EndsItsGestureExactlyOnce)
 
     if (c.knobSurvives)
     {
-        mouse.up (*knob, dial);
+        // Enabled and shown again within the same press: its drag steps are no more edits.
         knob->setDisabled (false);
         knob->setVisible (true);
         parent.setEnabled (true);
+        const float valueAtTheEnd = knob->getValue();
+        mouse.drag (*knob, dial.translated (0.0f, 25.0f));
         mouse.up (*knob, dial);
         knob.reset();
         EXPECT_EQ (countOf (callback.reports, "endGesture"), 1);
         EXPECT_EQ (countOf (callback.reports, "mouseReleased"), 1);
+        EXPECT_EQ (countOf (callback.reports, "valueChanged"), 1);
+        EXPECT_EQ (callback.reports.back(), "endGesture 12");
+        EXPECT_FLOAT_EQ (valueAtTheEnd, 0.5f - 5.0f * 0.45f / 127.0f);
     }
 }
 

@@ -30,6 +30,16 @@ namespace
             reports.push_back ("exit " + std::to_string (id));
             lastWidget = widget;
         }
+        void beginGesture (EComponent* widget, int id) override
+        {
+            reports.push_back ("begin " + std::to_string (id));
+            lastWidget = widget;
+        }
+        void endGesture (EComponent* widget, int id) override
+        {
+            reports.push_back ("end " + std::to_string (id));
+            lastWidget = widget;
+        }
 
         std::vector<std::string> reports;
         EComponent* lastWidget = nullptr;
@@ -234,7 +244,7 @@ TEST_F (QMPlateTest, SwitchAndKnobsDrawOnTopOfThePlate)
                editor_test::brightest (image, { 4, 0, 20, 20 }) - 0.2f);
 }
 
-TEST_F (QMPlateTest, ClicksOnItsSwitchReachTheDelegateAsOnAndOff)
+TEST_F (QMPlateTest, ClicksOnItsSwitchReachTheDelegateAsOnAndOffEachInsideItsPresssGesture)
 {
     QMPlate plate;
     plate.setup (nullptr, 1);
@@ -247,11 +257,17 @@ TEST_F (QMPlateTest, ClicksOnItsSwitchReachTheDelegateAsOnAndOff)
     mouse.click (plate.onOffSwitch, { 10.0f, 10.0f });
     EXPECT_EQ (plate.onOffSwitch.getValue(), 0.0f);
 
-    EXPECT_EQ (delegate.reports, (std::vector<std::string> { "switch 6 on", "switch 6 off" }));
+    EXPECT_EQ (delegate.reports, (std::vector<std::string> { "begin 6", "switch 6 on", "end 6", "begin 6", "switch 6 off", "end 6" }));
     EXPECT_EQ (delegate.lastWidget, &plate.onOffSwitch);
+
+    // A press released outside the switch changes nothing, and its gesture still ends.
+    delegate.reports.clear();
+    mouse.down (plate.onOffSwitch, { 10.0f, 10.0f });
+    mouse.up (plate.onOffSwitch, { 40.0f, 10.0f });
+    EXPECT_EQ (delegate.reports, (std::vector<std::string> { "begin 6", "end 6" }));
 }
 
-TEST_F (QMPlateTest, HoverOverItsSwitchIsPassedOnForControlIdsFromZero)
+TEST_F (QMPlateTest, HoverAndGesturesOfItsSwitchArePassedOnForControlIdsFromZero)
 {
     QMPlate plate;
     plate.setup (nullptr, 1);
@@ -267,8 +283,10 @@ TEST_F (QMPlateTest, HoverOverItsSwitchIsPassedOnForControlIdsFromZero)
     delegate.reports.clear();
     plate.onOffSwitch.setID (-1);
     mouse.enter (plate.onOffSwitch, { 10.0f, 10.0f });
+    mouse.down (plate.onOffSwitch, { 10.0f, 10.0f });
+    mouse.up (plate.onOffSwitch, { 40.0f, 10.0f });
     mouse.exit (plate.onOffSwitch, { 30.0f, 10.0f });
-    EXPECT_TRUE (delegate.reports.empty());
+    EXPECT_TRUE (delegate.reports.empty()) << "no host parameter: neither hover nor gestures";
 }
 
 TEST_F (QMPlateTest, WithoutADelegateItsSwitchStillWorksAndReportsGoNowhere)

@@ -167,11 +167,12 @@ TEST_P (SwitchInterruptedPress, EndsItsGestureExactlyOnce)
 
     if (GetParam().switchSurvives)
     {
+        // Enabled and shown again before the release: the press ended, so the release flips nothing.
         button->setDisabled (false);
         button->setVisible (true);
         mouse.up (*button, { 10.0f, 10.0f });
         button.reset();
-        EXPECT_EQ (std::count (owner.reports.begin(), owner.reports.end(), "endGesture 3"), 1);
+        EXPECT_EQ (owner.reports, (Reports { "beginGesture 3", "endGesture 3" }));
     }
 }
 
