@@ -35,11 +35,6 @@ namespace
     /** Timer ticks from leaving a control until the header shows its defaults again (about 1 s). */
     constexpr int helpCountdownTicks = 60;
 
-    /** The order in which a refresh sets the plates' on/off switches, and the stages whose amount
-        knobs it enables or disables, in that order. */
-    constexpr std::array<int, numStages> plateSwitchOrder { 1, 2, 3, 4, 7, 6, 5, 0 };
-    constexpr std::array<int, 6> disablingOrder { 1, 2, 3, 4, 7, 6 };
-
     /** Plates whose title sits at the bottom (their preset list covers the rows), and those with a
         separator line on their left edge, by stage index. */
     constexpr std::array<bool, numStages> titleAtBottomOf { true, false, false, false, false, true, false, false };
@@ -406,23 +401,11 @@ void MasteringAudioProcessorEditor::valueChanged (EComponent*, int id, float val
     markPresetModified();
     const bool on = value > 0.5f;
 
+    if (isBypass (id))
+        showBypass (id, value);
+
     switch (id)
     {
-        case bypassAllIndex:
-            widgets[HostParameterIndex::input]->setDisabled (on);
-            widgets[HostParameterIndex::output]->setDisabled (on);
-            inputLamp.setAlpha (on ? 0.5f : 1.0f);
-            break;
-        case firstStageBypassIndex + StageIndex::multibandCompressor:
-            for (auto& bandMute : bandMuteSwitches)
-                bandMute.setDisabled (on);
-            break;
-        case firstStageBypassIndex + StageIndex::hpFilter:
-            showPlateBypassed (hpPlate, on);
-            break;
-        case firstStageBypassIndex + StageIndex::limiter:
-            showPlateBypassed (limiterPlate, on);
-            break;
         case addSoloId:
             masteringProcessor->setAddSolo (on);
             return;
@@ -453,16 +436,6 @@ void MasteringAudioProcessorEditor::valueChanged (EComponent*, int id, float val
 
 void MasteringAudioProcessorEditor::plateSwitchChanged (EComponent* widget, int id, bool on)
 {
-    markPresetModified();
-
-    const int stage = id - firstStageBypassIndex;
-    if (stage == StageIndex::hpFilter)
-        hpList.setDisabled (on);
-    else if (stage == StageIndex::limiter)
-        limiterList.setDisabled (on);
-    else if (juce::isPositiveAndBelow (stage, numStages))
-        setAmountKnobsDisabled (stage, on);
-
     valueChanged (widget, id, on ? 1.0f : 0.0f);
 }
 
@@ -545,18 +518,41 @@ void MasteringAudioProcessorEditor::markPresetModified()
     masteringProcessor->setPresetModified (true);
 }
 
-void MasteringAudioProcessorEditor::setAmountKnobsDisabled (int stageIndex, bool disabled)
+void MasteringAudioProcessorEditor::showBypass (int index, float value)
 {
-    const int first = masteringProcessor->getStageFirstAmountIndex (stageIndex);
-    for (int k = 0; k < masteringProcessor->getStageNumAmounts (stageIndex); ++k)
+    const bool on = value > 0.5f;
+    if (index == bypassAllIndex)
+    {
+        // The switch itself is entry 3 of the widgets, which follows its parameter on its own.
+        widgets[HostParameterIndex::input]->setDisabled (on);
+        widgets[HostParameterIndex::output]->setDisabled (on);
+        inputLamp.setAlpha (on ? 0.5f : 1.0f);
+        return;
+    }
+
+    const int stage = index - firstStageBypassIndex;
+    auto& plate = *plateOfStage (stage);
+    plate.onOffSwitch.setValue (value);
+    if (stage == StageIndex::hpFilter || stage == StageIndex::limiter)
+    {
+        (stage == StageIndex::hpFilter ? hpList : limiterList).setDisabled (on);
+        plate.opacity = on ? 0.1f : 0.75f;
+        plate.repaint();
+        return;
+    }
+
+    const int first = masteringProcessor->getStageFirstAmountIndex (stage);
+    for (int k = 0; k < masteringProcessor->getStageNumAmounts (stage); ++k)
         if (isHostParameter (first + k))
-            widgets[static_cast<size_t> (first + k)]->setDisabled (disabled);
+            widgets[static_cast<size_t> (first + k)]->setDisabled (on);
+    if (stage == StageIndex::multibandCompressor)
+        for (auto& bandMute : bandMuteSwitches)
+            bandMute.setDisabled (on);
 }
 
-void MasteringAudioProcessorEditor::showPlateBypassed (QMPlate& plate, bool bypassed)
+bool MasteringAudioProcessorEditor::isBypass (int id) noexcept
 {
-    plate.opacity = bypassed ? 0.1f : 0.75f;
-    plate.repaint();
+    return id >= bypassAllIndex && id < firstStageBypassIndex + numStages;
 }
 
 bool MasteringAudioProcessorEditor::isHostParameter (int id) noexcept
@@ -670,10 +666,16 @@ void MasteringAudioProcessorEditor::presetSelected (int category, int index)
     }
 
     // The stream holds no editor values: the choice and the cleared mark, stored first, stay, and
-    // the host state written afterwards records them.
+    // the host state written afterwards records them. The pick is the user's edit of every host
+    // parameter, so the host hears each change inside a gesture.
     masteringProcessor->setGlobalPreset (category, index);
     masteringProcessor->setPresetModified (false);
+    const auto& parameters = masteringProcessor->getParameters();
+    for (auto* parameter : parameters)
+        parameter->beginChangeGesture();
     masteringProcessor->setStateInformation (data, size);
+    for (auto* parameter : parameters)
+        parameter->endChangeGesture();
     refreshFromProcessor();
 }
 
@@ -690,7 +692,8 @@ void MasteringAudioProcessorEditor::timerCallback()
     widgets[HostParameterIndex::addCompAmount]->setActivity (masteringProcessor->readStageMeter (StageIndex::addCompressor, 0));
 
     // Every widget follows its host parameter (automation, restores); one that already shows the
-    // value is left alone, so that an idle editor repaints only what animates.
+    // value is left alone, so that an idle editor repaints only what animates. A BYPASS that moved
+    // shows everything a click on its switch would.
     for (int i = 0; i < static_cast<int> (widgets.size()); ++i)
     {
         auto& widget = *widgets[static_cast<size_t> (i)];
@@ -698,7 +701,11 @@ void MasteringAudioProcessorEditor::timerCallback()
         const float hostValue = hostParameterValue (i);
         const float shown = widget.getDisplayValue (i);
         if (shown != hostValue || std::isnan (shown) || std::isnan (hostValue))
+        {
             widget.setValueFromHost (i, hostValue);
+            if (isBypass (i))
+                showBypass (i, hostValue);
+        }
     }
 
     if (header.countdown > 0 && --header.countdown == 0)
@@ -731,31 +738,13 @@ void MasteringAudioProcessorEditor::updateInputLamp()
 
 void MasteringAudioProcessorEditor::refreshFromProcessor()
 {
-    std::array<bool, MasteringAudioProcessor::numHostParameters> on {};
     for (int i = 0; i < static_cast<int> (widgets.size()); ++i)
     {
         const float value = hostParameterValue (i);
         widgets[static_cast<size_t> (i)]->setValueFromHost (i, value);
-        on[static_cast<size_t> (i)] = value > 0.5f;
+        if (isBypass (i))
+            showBypass (i, value);
     }
-    const auto bypassed = [&on] (int stage) { return on[static_cast<size_t> (firstStageBypassIndex + stage)]; };
-
-    for (const int s : plateSwitchOrder)
-        plateOfStage (s)->onOffSwitch.setValue (hostParameterValue (firstStageBypassIndex + s));
-
-    for (const int s : disablingOrder)
-    {
-        setAmountKnobsDisabled (s, bypassed (s));
-        if (s == StageIndex::multibandCompressor)
-            for (auto& bandMute : bandMuteSwitches)
-                bandMute.setDisabled (bypassed (s));
-    }
-    hpList.setDisabled (bypassed (StageIndex::hpFilter));
-    limiterList.setDisabled (bypassed (StageIndex::limiter));
-    widgets[HostParameterIndex::input]->setDisabled (on[bypassAllIndex]);
-    widgets[HostParameterIndex::output]->setDisabled (on[bypassAllIndex]);
-    showPlateBypassed (hpPlate, bypassed (StageIndex::hpFilter));
-    showPlateBypassed (limiterPlate, bypassed (StageIndex::limiter));
 
     // The processor cleans what a state held; the editor indexes its choosers with valid choices only.
     std::array<int, numStages> stagePresets {};
@@ -778,5 +767,6 @@ void MasteringAudioProcessorEditor::refreshFromProcessor()
     if (masteringProcessor->isPresetModified())
         globalPresetBrowser.markModified();
 
+    windowSizeSwitch.setValue (masteringProcessor->isSmallWindow() ? 1.0f : 0.0f);
     updateWindowSize();
 }

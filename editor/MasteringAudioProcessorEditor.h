@@ -142,10 +142,12 @@ private:
     // Behind the handlers.
     /** The user changed something: the browser's "* " and the processor's mark. */
     void markPresetModified();
-    /** Enables or disables the amount knobs of a stage, as its bypass switch asks. */
-    void setAmountKnobsDisabled (int stageIndex, bool disabled);
-    /** The HP and limiter plates show their stage's bypass by the opacity of their title. */
-    static void showPlateBypassed (QMPlate& plate, bool bypassed);
+    /** Shows a BYPASS host parameter's value as a click on its switch leaves the window: a plate's
+        switch, the controls the bypass disables, and the input lamp's or the HP and limiter titles'
+        opacity. Clicks, host changes (the timer) and refreshes all come through here. */
+    void showBypass (int index, float value);
+    /** BYPASS all (3) and the stages' BYPASS (4 to 11). */
+    static bool isBypass (int id) noexcept;
     static bool isHostParameter (int id) noexcept;
     /** The description of host parameter id, which must be one. */
     const ParameterSpec& specOf (int id) const;

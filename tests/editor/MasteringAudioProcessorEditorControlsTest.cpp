@@ -24,13 +24,96 @@ TEST_F (EditorTest, KnobDragReachesTheHostParameterInsideOneGesture)
     EXPECT_TRUE (editor->getGlobalPresetBrowser().isModified());
 }
 
-TEST_F (EditorTest, WheelStepsReachTheHostWithoutAGesture)
+// --- Every edit reaches the host inside one gesture ----------------------------------------------
+
+class EditorGestureTest;
+
+namespace
 {
-    auto& knob = widget (stereoAmount);
-    mouse.wheel (knob, { dynamic_cast<QMKnob&> (knob).centreX, dynamic_cast<QMKnob&> (knob).centreY }, 0.25f);
-    EXPECT_EQ (host.kinds(), (std::vector<std::string> { "change 17" }));
-    EXPECT_FLOAT_EQ (parameter (stereoAmount).getValue(), knob.getValue());
+    struct GestureCase
+    {
+        const char* name;
+        /** The host parameter whose events are checked. */
+        int index;
+        /** What the user (and, for the interruption, the host) does. */
+        void (*act) (EditorGestureTest& test);
+        /** The host's events of that parameter, in order. */
+        std::vector<std::string> expected;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const GestureCase& c) { return out << c.name; }
+
+    juce::Point<float> dialOf (EComponent& widget)
+    {
+        auto& knob = dynamic_cast<QMKnob&> (widget);
+        return { knob.centreX, knob.centreY };
+    }
 }
+
+class EditorGestureTest : public EditorTest, public testing::WithParamInterface<GestureCase>
+{
+public:
+    // The cases' actions reach the fixture's helpers through these.
+    void clickOn (juce::Component& component) { click (component); }
+    EComponent& knob (int index) { return widget (index); }
+    QMPlate& plate (int stageIndex) { return plateOf (stageIndex); }
+    SyntheticMouse& pointer() { return mouse; }
+    void hostSets (int index, float value) { parameter (index).setValueNotifyingHost (value); }
+    void timerTick() { tick(); }
+};
+
+// A host that records touch automation, and every VST3 host, expects each edit between a begin and
+// an end of its gesture: no value outside one, and every gesture closed exactly once.
+TEST_P (EditorGestureTest, ReachesTheHostAsBeginValuesEnd)
+{
+    const auto& c = GetParam();
+    c.act (*this);
+
+    std::vector<std::string> events;
+    for (const auto& event : host.kinds())
+        if (event.substr (event.find (' ') + 1) == std::to_string (c.index))
+            events.push_back (event);
+    EXPECT_EQ (events, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, EditorGestureTest, testing::Values (
+    GestureCase { "PlateSwitchClick", stageBypassIndex (stage::preCompressor),
+                  [] (EditorGestureTest& g) { g.clickOn (g.plate (stage::preCompressor).onOffSwitch); },
+                  { "begin 5", "change 5", "end 5" } },
+    GestureCase { "BypassAllClick", bypassAllIndex,
+                  [] (EditorGestureTest& g) { g.clickOn (g.knob (bypassAllIndex)); },
+                  { "begin 3", "change 3", "end 3" } },
+    GestureCase { "WheelStep", stereoAmount,
+                  [] (EditorGestureTest& g)
+                  {
+                      g.pointer().wheel (g.knob (stereoAmount), dialOf (g.knob (stereoAmount)), 0.25f);
+                  },
+                  { "begin 17", "change 17", "end 17" } },
+    // The first click is a press of its own; the second click's press holds the reset.
+    GestureCase { "DoubleClickReset", inputIndex,
+                  [] (EditorGestureTest& g)
+                  {
+                      g.pointer().doubleClick (g.knob (inputIndex), dialOf (g.knob (inputIndex)));
+                  },
+                  { "begin 0", "end 0", "begin 0", "change 0", "end 0" } },
+    // The host bypasses the stage under the user's drag and lets it run again before the release:
+    // the press ended with the bypass, and its later drag steps are no edits.
+    GestureCase { "DisabledAndEnabledMidDrag", preCompAmount,
+                  [] (EditorGestureTest& g)
+                  {
+                      auto& knob = g.knob (preCompAmount);
+                      const auto dial = dialOf (knob);
+                      g.pointer().down (knob, dial);
+                      g.pointer().drag (knob, dial.translated (0.0f, -10.0f));
+                      g.hostSets (stageBypassIndex (stage::preCompressor), 1.0f);
+                      g.timerTick();
+                      g.hostSets (stageBypassIndex (stage::preCompressor), 0.0f);
+                      g.timerTick();
+                      g.pointer().drag (knob, dial.translated (0.0f, -20.0f));
+                      g.pointer().up (knob, dial.translated (0.0f, -20.0f));
+                  },
+                  { "begin 12", "change 12", "end 12" } }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 // --- Bypass switches disable exactly the controls of their stage ---------------------------------
 
@@ -98,15 +181,33 @@ TEST_P (EditorBypassTest, ClickingTheSwitchDisablesExactlyItsControlsAndSetsItsH
     EXPECT_EQ (editor->getChangeView().text, "OFF");
 }
 
-TEST_P (EditorBypassTest, ARefreshAppliesTheSameDisablingButLeavesTheLampAlone)
+// Host automation (or a restore) of a BYPASS: within one tick the window shows what a click on its
+// switch would have, and the next click flips it back, as the switch shows the host's value.
+TEST_P (EditorBypassTest, AHostChangeShowsWithinOneTickWhatAClickWould)
+{
+    const auto& c = GetParam();
+    parameter (c.switchIndex).setValueNotifyingHost (1.0f);
+    tick();
+    expectControls (c, true, "host bypassed it");
+    EXPECT_FLOAT_EQ (dynamic_cast<EComponent&> (bypassSwitch (c.switchIndex)).getValue(), 1.0f) << "the switch's picture";
+    EXPECT_FALSE (processor.isPresetModified()) << "host automation leaves the mark";
+
+    click (bypassSwitch (c.switchIndex));
+    expectControls (c, false, "one click after the host's change");
+
+    parameter (c.switchIndex).setValueNotifyingHost (1.0f);
+    tick();
+    parameter (c.switchIndex).setValueNotifyingHost (0.0f);
+    tick();
+    expectControls (c, false, "the host's change undone");
+}
+
+TEST_P (EditorBypassTest, ARefreshAppliesWhatAClickWould)
 {
     const auto& c = GetParam();
     parameter (c.switchIndex).setValueNotifyingHost (1.0f);
     editor->refreshFromProcessor();
-
-    auto expected = c;
-    expected.lampAlpha = 1.0f;
-    expectControls (expected, true, "refreshed");
+    expectControls (c, true, "refreshed");
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, EditorBypassTest, testing::Values (

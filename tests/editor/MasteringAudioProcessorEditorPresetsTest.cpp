@@ -91,6 +91,23 @@ TEST_F (EditorPresetTest, AGlobalPresetSetsTheWholeStateAndClearsTheMarkUntilThe
     EXPECT_EQ (stateWithoutEditorValues(), resourceOf (0, 1));
 }
 
+// A pick is the user's edit of all 22 host parameters: the host hears each inside its gesture.
+TEST_F (EditorPresetTest, AGlobalPresetReachesTheHostInsideAGesturePerParameter)
+{
+    if (! globalPresetsEmbedded())
+        GTEST_SKIP() << "this build embeds no global presets";
+    pickGlobalPreset (0, 3);
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < MasteringAudioProcessor::numHostParameters; ++i)
+        expected.push_back ("begin " + std::to_string (i));
+    for (int i = 0; i < MasteringAudioProcessor::numHostParameters; ++i)
+        expected.push_back ("change " + std::to_string (i));
+    for (int i = 0; i < MasteringAudioProcessor::numHostParameters; ++i)
+        expected.push_back ("end " + std::to_string (i));
+    EXPECT_EQ (host.kinds(), expected);
+}
+
 TEST_F (EditorPresetTest, AGlobalPresetKeepsTheWindowSize)
 {
     if (! globalPresetsEmbedded())

@@ -467,7 +467,7 @@ TEST_F (MasteringAudioProcessorEditorTest, ARestoreOnTheMessageThreadRefreshesTh
     processor.setStateInformation (smallState.getData(), static_cast<int> (smallState.getSize()));
 
     EXPECT_EQ (editor->getHeight(), 369) << "the refresh resized the window";
-    EXPECT_EQ (editor->getWindowSizeSwitch().getValue(), 0.0f) << "the switch keeps its value";
+    EXPECT_EQ (editor->getWindowSizeSwitch().getValue(), 1.0f) << "the switch shows the small window";
 }
 
 TEST_F (MasteringAudioProcessorEditorTest, ARestoreOnAHostThreadRefreshesTheOpenEditorOnTheMessageThread)

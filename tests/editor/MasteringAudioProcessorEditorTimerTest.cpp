@@ -74,32 +74,6 @@ TEST_F (EditorTimerTest, AnIdleEditorRepaintsNoKnob)
     EXPECT_EQ (repaints.count(), 0);
 }
 
-TEST_F (EditorTimerTest, AHostStageBypassWaitsForTheNextRefresh)
-{
-    parameter (stageBypassIndex (stage::preCompressor)).setValueNotifyingHost (1.0f);
-    tick();
-    EXPECT_FLOAT_EQ (editor->getPreCompPlate().onOffSwitch.getValue(), 0.0f);
-    EXPECT_TRUE (widget (preCompAmount).isEnabled());
-
-    editor->refreshFromProcessor();
-    EXPECT_FLOAT_EQ (editor->getPreCompPlate().onOffSwitch.getValue(), 1.0f);
-    EXPECT_FALSE (widget (preCompAmount).isEnabled());
-}
-
-TEST_F (EditorTimerTest, HostBypassAllMovesTheSwitchButNotTheGainKnobsOrTheLamp)
-{
-    parameter (bypassAllIndex).setValueNotifyingHost (1.0f);
-    tick();
-    EXPECT_FLOAT_EQ (editor->getBypassAllSwitch().getValue(), 1.0f);
-    EXPECT_TRUE (widget (inputIndex).isEnabled());
-    EXPECT_TRUE (widget (outputIndex).isEnabled());
-
-    editor->refreshFromProcessor();
-    EXPECT_FALSE (widget (inputIndex).isEnabled());
-    EXPECT_FALSE (widget (outputIndex).isEnabled());
-    EXPECT_FLOAT_EQ (editor->getInputLamp().getAlpha(), 1.0f) << "only the user's click dims the lamp";
-}
-
 TEST_F (EditorTimerTest, WithoutInputTheLampFallsByATenthPerTickToMinusTwenty)
 {
     auto& lamp = editor->getInputLamp();
@@ -167,11 +141,10 @@ TEST_F (EditorTimerTest, ARestoreRefreshesTheEditorAndItsWindowSize)
     writeInt (state, presetModifiedOffset, 1);
     writeInt (state, smallWindowOffset, 1);
     writeInt (state, stagePresetOffset + 4 * stage::stereo, 2);
-    const float windowSwitchBefore = editor->getWindowSizeSwitch().getValue();
 
     restore (state);
     EXPECT_EQ (editor->getHeight(), MasteringAudioProcessorEditor::smallWindowHeight);
-    EXPECT_FLOAT_EQ (editor->getWindowSizeSwitch().getValue(), windowSwitchBefore);
+    EXPECT_FLOAT_EQ (editor->getWindowSizeSwitch().getValue(), 1.0f) << "shows zoom_in, as a click to the small window does";
     EXPECT_EQ (editor->getGlobalPresetBrowser().getButton().getText(), "* Airy Vocals");
     EXPECT_EQ (editor->getStagePopup (stage::stereo).getSelected(), 2);
 
@@ -179,7 +152,16 @@ TEST_F (EditorTimerTest, ARestoreRefreshesTheEditorAndItsWindowSize)
     writeInt (state, smallWindowOffset, 0);
     restore (state);
     EXPECT_EQ (editor->getHeight(), MasteringAudioProcessorEditor::largeWindowHeight);
+    EXPECT_FLOAT_EQ (editor->getWindowSizeSwitch().getValue(), 0.0f) << "shows zoom_out";
     EXPECT_EQ (editor->getGlobalPresetBrowser().getButton().getText(), "Airy Vocals");
+
+    // The restore left the switch as a click would have: the next click flips to the other size.
+    writeInt (state, smallWindowOffset, 1);
+    restore (state);
+    click (editor->getWindowSizeSwitch());
+    EXPECT_FALSE (processor.isSmallWindow());
+    EXPECT_EQ (editor->getHeight(), MasteringAudioProcessorEditor::largeWindowHeight);
+    EXPECT_FLOAT_EQ (editor->getWindowSizeSwitch().getValue(), 0.0f);
 }
 
 // Whatever a host state held, the choosers show choices that exist.
