@@ -13,6 +13,22 @@ namespace PopupOverlay
         g.fillRect (area);
     }
 
+    /** The top left corner of an overlay's button in the overlay's own coordinates, where its lists
+        are placed. Open, the overlay covers the component it was added to, and the button is found
+        from there, wherever a host has put that component in its own window. Closed, the button's
+        parent is taken to lie in the component the overlay will cover (the lists are placed again
+        when it opens). */
+    inline juce::Point<int> buttonPosition (const juce::Component& overlay, const juce::Component& button)
+    {
+        if (overlay.getParentComponent() != nullptr)
+            return overlay.getLocalPoint (&button, juce::Point<int>());
+
+        auto position = button.getPosition();
+        if (const auto* buttonParent = button.getParentComponent())
+            position += buttonParent->getPosition();
+        return position;
+    }
+
     /** Closes the overlay by taking it from its parent; the press that closes it does nothing else. */
     inline void close (juce::Component& overlay)
     {

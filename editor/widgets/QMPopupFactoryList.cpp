@@ -124,13 +124,9 @@ void QMPopupFactoryList::paint (juce::Graphics& g)
 
 void QMPopupFactoryList::resized()
 {
-    int x = button.getX();
-    int y = button.getY() + button.getHeight() - slotHeight * numCategories();
-    if (auto* buttonParent = button.getParentComponent())
-    {
-        x += buttonParent->getX();
-        y += buttonParent->getY();
-    }
+    const auto origin = PopupOverlay::buttonPosition (*this, button);
+    const int x = origin.getX();
+    const int y = origin.getY() + button.getHeight() - slotHeight * numCategories();
     categoryList.setBounds (x, y, static_cast<int> (categoryWidth), slotHeight * numCategories());
 
     // Short columns get one slot more; an unknown shown category (none selected) takes the first slot.
@@ -140,4 +136,9 @@ void QMPopupFactoryList::resized()
     const int slot = isCategory (shownCategory) ? shownCategory : 0;
     presetList.setBounds (static_cast<int> (static_cast<float> (x) + categoryWidth + 1.0f), y + slotHeight * slot,
                           static_cast<int> (presetWidth), presetHeight);
+}
+
+void QMPopupFactoryList::parentHierarchyChanged()
+{
+    resized();
 }

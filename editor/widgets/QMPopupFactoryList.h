@@ -41,6 +41,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** Opening (the owner adds the overlay) places the lists in the overlay's coordinates. */
+    void parentHierarchyChanged() override;
 
     void buttonClicked (juce::Button*) override;
 

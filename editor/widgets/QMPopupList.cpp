@@ -65,12 +65,13 @@ void QMPopupList::paint (juce::Graphics& g)
 void QMPopupList::resized()
 {
     // The list opens upward, its bottom 4 pixels above the button, indented 20 pixels from its left edge.
-    int x = button.getX() + 20;
-    int y = button.getY() - slotHeight * count - 4;
-    if (auto* buttonParent = button.getParentComponent())
-    {
-        x += buttonParent->getX();
-        y += buttonParent->getY();
-    }
+    const auto origin = PopupOverlay::buttonPosition (*this, button);
+    const int x = origin.getX() + 20;
+    const int y = origin.getY() - slotHeight * count - 4;
     list.setBounds (x, y, static_cast<int> (width), slotHeight * count);
+}
+
+void QMPopupList::parentHierarchyChanged()
+{
+    resized();
 }

@@ -172,3 +172,29 @@ TEST_F (EditorPresetTest, StagePresetsFromTheHpAndLimiterLists)
     EXPECT_TRUE (processor.isPresetModified());
     EXPECT_EQ (editor->getLimiterList().getSelected(), 1);
 }
+
+// JUCE's Standalone puts the editor 30 pixels down in its window, under its bar: the browser still
+// opens where the layout puts it, its columns standing on the global preset button, and the stage
+// popups, whose buttons sit in plates, keep their places too.
+TEST_F (EditorPresetTest, ChoosersOpenAtTheLayoutsPlaceWithTheEditorAwayFromItsParentsOrigin)
+{
+    juce::Component standaloneWindow;
+    standaloneWindow.setBounds (0, 0, 860, 559);
+    standaloneWindow.addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, 30);
+
+    mouse.click (browser().getButton(), { 50.0f, 10.0f });
+    ASSERT_EQ (browser().getParentComponent(), editor.get());
+    EXPECT_EQ (browser().getCategoryList().getBounds(), juce::Rectangle<int> (10, 60, 90, 100));
+    EXPECT_EQ (browser().getPresetList().getBounds(), juce::Rectangle<int> (101, 60, 150, 280));
+    closeOverlay (browser());
+
+    auto& popup = editor->getStagePopup (stage::equaliser);
+    mouse.click (popup.getButton(), { 10.0f, 5.0f });
+    ASSERT_EQ (popup.getParentComponent(), editor.get());
+    const auto button = editor->getLocalArea (&popup.getButton(), popup.getButton().getLocalBounds());
+    EXPECT_EQ (popup.getList().getBounds(), juce::Rectangle<int> (button.getX() + 20, button.getY() - 3 * 20 - 4, 70, 60));
+    closeOverlay (popup);
+
+    standaloneWindow.removeChildComponent (editor.get());
+}

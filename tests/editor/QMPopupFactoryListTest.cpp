@@ -161,6 +161,28 @@ TEST_F (QMPopupFactoryListTest, ButtonAndColumnsFollowAButtonInsideAnotherCompon
     owner.window.addAndMakeVisible (browser.getButton());
 }
 
+// The button is a child of the window the browser covers: however far a host puts that window from
+// its own origin (JUCE's Standalone: 30 pixels down, under its bar), the columns stand on the
+// button's bottom edge, in the window's coordinates.
+TEST_F (QMPopupFactoryListTest, OpenInAWindowAwayFromItsParentsOriginTheColumnsStandOnTheButton)
+{
+    setUp();
+    juce::Component hostWindow;
+    hostWindow.setBounds (0, 0, 900, 600);
+    hostWindow.addAndMakeVisible (owner.window);
+    owner.window.setTopLeftPosition (0, 30);
+
+    open();
+    ASSERT_TRUE (isOpen());
+    EXPECT_EQ (browser.getCategoryList().getBounds(), juce::Rectangle<int> (10, 60, 90, 100));
+    EXPECT_EQ (browser.getPresetList().getBounds(), juce::Rectangle<int> (101, 60, 150, 280));
+    EXPECT_EQ (browser.getCategoryList().getBounds().getBottom(), browser.getButton().getBounds().getBottom());
+
+    clickCategory (2);
+    EXPECT_EQ (browser.getPresetList().getBounds(), juce::Rectangle<int> (101, 100, 150, 200));
+    hostWindow.removeChildComponent (&owner.window);
+}
+
 TEST_F (QMPopupFactoryListTest, SwitchingCategoryRebuildsThePresetColumnWithNoRowMarkedAndChangesNothingElse)
 {
     setUp();

@@ -111,6 +111,22 @@ TEST_F (QMPopupListTest, TheListOpensAboveTheButtonIndentedTwentyPixelsWithItsWi
     EXPECT_EQ (row (2).getBottom(), 57);
 }
 
+// A host may put the editor anywhere in its own window (JUCE's Standalone puts it under a bar 30
+// pixels high): the list keeps its place in the editor.
+TEST_F (QMPopupListTest, TheListKeepsItsPlaceInTheWindowWhereverTheWindowSitsInItsParent)
+{
+    setUp();
+    juce::Component hostWindow;
+    hostWindow.setBounds (0, 0, 900, 600);
+    hostWindow.addAndMakeVisible (owner.window);
+    owner.window.setTopLeftPosition (20, 30);
+
+    open();
+    ASSERT_TRUE (isOpen());
+    EXPECT_EQ (popup.getList().getBounds(), juce::Rectangle<int> (650, 41, 70, 60));
+    hostWindow.removeChildComponent (&owner.window);
+}
+
 TEST_F (QMPopupListTest, EveryStagePopupGetsItsListWidthAndAHeightOfTwentyPerName)
 {
     // The editor's list widths per stage (stagePopupWidths) with each stage's preset count.
