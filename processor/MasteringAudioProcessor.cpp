@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -30,6 +31,8 @@ namespace
             counts[s] = stages[s]->getNumParameters();
         return counts;
     }
+
+    thread_local MasteringAudioProcessor* lastConstructed = nullptr;
 }
 
 MasteringAudioProcessor::MasteringAudioProcessor()
@@ -105,10 +108,13 @@ MasteringAudioProcessor::MasteringAudioProcessor()
     // No audio thread exists yet: the stages take their default presets now.
     applyPublishedStageSettings();
     requestParameterReport();
+    lastConstructed = this;
 }
 
 MasteringAudioProcessor::~MasteringAudioProcessor()
 {
+    if (lastConstructed == this)
+        lastConstructed = nullptr;
     for (auto*& line : addDelayLines)
     {
         DelayLine::free (line);
@@ -605,6 +611,16 @@ void MasteringAudioProcessor::applyPublishedStageSettings()
         if (stageSettings.takeIfNew (static_cast<int> (s), values.data()))
             for (int i = 0; i < stageParameterCounts[s]; ++i)
                 stages[s]->setParameter (i, values[static_cast<size_t> (i)]);
+}
+
+MasteringAudioProcessor* MasteringAudioProcessor::takeLastConstructed() noexcept
+{
+    return std::exchange (lastConstructed, nullptr);
+}
+
+void MasteringAudioProcessor::activatedByHost() noexcept
+{
+    requestParameterReport();
 }
 
 void MasteringAudioProcessor::requestParameterReport() noexcept

@@ -73,6 +73,13 @@ public:
     MasteringAudioProcessor();
     ~MasteringAudioProcessor() override;
 
+    /** The processor constructed last on the calling thread, not yet taken and still alive, or
+        none; taking it clears it. The LV2 entry point finds each new instance's processor so. */
+    static MasteringAudioProcessor* takeLastConstructed() noexcept;
+    /** LV2 build: the host activated the plug-in; the next block reports every host parameter
+        again, as a host may have thrown away the blocks before. */
+    void activatedByHost() noexcept;
+
     const juce::String getName() const override;
 
     /** Prepares the stages and the measuring for a new rate and reports the latency; a rate already

@@ -117,3 +117,45 @@ TEST_F (BuiltLv2PluginTest, RestoredStateIsReportedOnceInTheNextBlock)
 
     EXPECT_TRUE (loading.runBlock().empty());
 }
+
+// Ardour runs every new and restored instance once on scratch buffers, throws that run's output
+// away, deactivates and activates it again: the report must come again after the activation.
+TEST_F (BuiltLv2PluginTest, NewInstanceReportsAgainInTheFirstBlockAfterEachActivation)
+{
+    Lv2TestHost host (bundle, pluginUri, sampleRate, blockSize);
+    ASSERT_EQ (host.getError(), "");
+    host.runBlock();
+
+    host.reactivate();
+    expectValues (onceEach (host.runBlock()), defaultValues());
+    EXPECT_TRUE (host.runBlock().empty());
+
+    host.reactivate();
+    host.reactivate();
+    expectValues (onceEach (host.runBlock()), defaultValues());
+}
+
+TEST_F (BuiltLv2PluginTest, RestoredInstanceReportsItsStateAfterAThrowawayRun)
+{
+    std::string session;
+    {
+        Lv2TestHost saving (bundle, pluginUri, sampleRate, blockSize);
+        ASSERT_EQ (saving.getError(), "");
+        saving.runBlock();
+        saving.runBlock ({ { parameterUri ("p1OUTPUT"), 0.5f }, { parameterUri ("p9BYPASS"), 1.0f } });
+        session = saving.saveState();
+        ASSERT_FALSE (session.empty());
+    }
+
+    Lv2TestHost loading (bundle, pluginUri, sampleRate, blockSize);
+    ASSERT_EQ (loading.getError(), "");
+    ASSERT_TRUE (loading.restoreState (session));
+    loading.runBlock();
+    loading.reactivate();
+
+    auto expected = defaultValues();
+    expected[parameterUri ("p1OUTPUT")] = 0.5f;
+    expected[parameterUri ("p9BYPASS")] = 1.0f;
+    expectValues (onceEach (loading.runBlock()), expected);
+    EXPECT_TRUE (loading.runBlock().empty());
+}

@@ -101,6 +101,14 @@ std::vector<Lv2TestHost::ParameterMessage> Lv2TestHost::runBlock (const std::vec
     return readOutputSequence();
 }
 
+void Lv2TestHost::reactivate()
+{
+    if (instance == nullptr)
+        return;
+    lilv_instance_deactivate (instance);
+    lilv_instance_activate (instance);
+}
+
 std::string Lv2TestHost::saveState()
 {
     if (instance == nullptr)

@@ -41,6 +41,10 @@ public:
         messages of its output atom port, in order. */
     std::vector<ParameterMessage> runBlock (const std::vector<ParameterMessage>& toPlugin = {});
 
+    /** Deactivates the instance and activates it again, as a host does after a run whose output it
+        threw away (Ardour's latency run of every new and restored instance). */
+    void reactivate();
+
     /** The plug-in's state as a host saves it, in Turtle; empty on failure. */
     std::string saveState();
     /** Restores a state saved by saveState (from any host); false when the text holds none. */

@@ -154,6 +154,46 @@ TEST_P (ParameterReportTest, RestoreTellsEveryValueAndOnlyLv2TellsThemAgainInThe
     EXPECT_TRUE (recorder.gestures.empty());
 }
 
+// A host may run a new instance once and throw that run away before it activates the instance
+// again (Ardour does): each activation brings the report again, in LV2 only.
+TEST_P (ParameterReportTest, EachActivationTellsEveryValueAgainOnlyInLv2)
+{
+    processor_test::prepare (*processor, 44100.0, 2);
+    processOneBlock (*processor);
+    recorder.take();
+
+    for (int activation = 0; activation < 2; ++activation)
+    {
+        processor->activatedByHost();
+        EXPECT_TRUE (recorder.take().empty()) << "the activation itself notifies nothing";
+        processOneBlock (*processor);
+        const auto reported = recorder.take();
+        if (GetParam().reportsAfterConstructionAndRestore)
+            EXPECT_EQ (onceEach (reported), currentValues (*processor));
+        else
+            EXPECT_TRUE (reported.empty());
+    }
+
+    processOneBlock (*processor);
+    EXPECT_TRUE (recorder.take().empty());
+    EXPECT_TRUE (recorder.gestures.empty());
+}
+
+TEST (ProcessorConstruction, TheLastProcessorConstructedOnAThreadIsTakenOnceAndNeverADestroyedOne)
+{
+    MasteringAudioProcessor::takeLastConstructed();
+    {
+        MasteringAudioProcessor first;
+        MasteringAudioProcessor second;
+        EXPECT_EQ (MasteringAudioProcessor::takeLastConstructed(), &second);
+        EXPECT_EQ (MasteringAudioProcessor::takeLastConstructed(), nullptr);
+
+        std::unique_ptr<MasteringAudioProcessor> gone = std::make_unique<MasteringAudioProcessor>();
+        gone.reset();
+        EXPECT_EQ (MasteringAudioProcessor::takeLastConstructed(), nullptr);
+    }
+}
+
 TEST_P (ParameterReportTest, ReportChangesNoParameterAndNoAudio)
 {
     auto plain = createFor (Wrapper::wrapperType_Undefined);
