@@ -78,10 +78,13 @@ namespace
         return error.isEmpty();
     }
 
-    void listParameters (juce::AudioPluginInstance& plugin)
+    /** The parameters and the latency the plug-in reports once prepared at the rate it would run. */
+    void listParameters (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
     {
+        PluginLoading::prepareToPlay (plugin, sampleRate, blockSize);
         std::cout << plugin.getName() << ": " << plugin.getParameters().size() << " parameters, latency "
-                  << plugin.getLatencySamples() << " samples\n";
+                  << plugin.getLatencySamples() << " samples at " << sampleRate << " Hz\n";
+        plugin.releaseResources();
         for (auto* parameter : plugin.getParameters())
             std::cout << "  " << parameter->getParameterIndex() << "  " << parameter->getName (64)
                       << "  default " << parameter->getDefaultValue() << "\n";
@@ -135,7 +138,7 @@ namespace
 
         if (options.list)
         {
-            listParameters (*plugin);
+            listParameters (*plugin, sampleRate, options.blockSize);
             return 0;
         }
 
