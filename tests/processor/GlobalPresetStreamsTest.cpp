@@ -1,3 +1,5 @@
+#include "ButterworthBiquad.h"
+#include "DemoSignal.h"
 #include "GlobalPresetCatalogue.h"
 #include "Limiter.h"
 #include "ProcessorTestSupport.h"
@@ -5,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -135,54 +138,6 @@ namespace
         return 10.0 * std::log10 (energyRatio);
     }
 
-    /** The energy of the tone at a frequency in one second of the settled signal, both channels. */
-    double toneEnergy (const juce::AudioBuffer<float>& buffer, double frequency)
-    {
-        const auto rotation = std::polar (1.0, -2.0 * std::numbers::pi * frequency / sampleRate);
-        double sum = 0.0;
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-        {
-            std::complex<double> phasor = 1.0;
-            std::complex<double> amplitude;
-            for (int i = settledFrom; i < settledFrom + static_cast<int> (sampleRate); ++i)
-            {
-                amplitude += static_cast<double> (buffer.getSample (c, i)) * phasor;
-                phasor *= rotation;
-            }
-            sum += std::norm (amplitude);
-        }
-        return sum;
-    }
-
-    /** How much the mix's tones from lowestHz to highestHz were raised, against its 829 Hz tone:
-        the change of tone colour, whatever the change of level. */
-    double toneDb (const juce::AudioBuffer<float>& output, double lowestHz, double highestHz)
-    {
-        const auto gainDb = [&output] (double frequency)
-        {
-            return decibels (toneEnergy (output, frequency) / toneEnergy (mixInput(), frequency));
-        };
-        double sum = 0.0;
-        int count = 0;
-        for (const auto& tone : mixTones)
-            if (tone.frequency >= lowestHz && tone.frequency <= highestHz)
-            {
-                sum += gainDb (tone.frequency);
-                ++count;
-            }
-        return sum / count - gainDb (829.0);
-    }
-
-    // What the measures read, in dB, from a render of the mix.
-    double loudnessDb (const juce::AudioBuffer<float>& output)
-    {
-        return decibels (energy (output) / (output.getNumChannels() * (output.getNumSamples() - settledFrom)));
-    }
-
-    double lowsDb (const juce::AudioBuffer<float>& output) { return toneDb (output, 0.0, 150.0); }
-    double presenceDb (const juce::AudioBuffer<float>& output) { return toneDb (output, 2000.0, 6000.0); }
-    double airDb (const juce::AudioBuffer<float>& output) { return toneDb (output, 9000.0, 20000.0); }
-
     /** The side signal's energy against the mid signal's. */
     double widthDb (const juce::AudioBuffer<float>& output)
     {
@@ -195,13 +150,9 @@ namespace
         return decibels (energy (midSide, 1) / energy (midSide, 0));
     }
 
-    /** The share of a pure 80 Hz tone's output that is not the tone: harmonics and intermodulation. */
-    double distortionDb (const Entry& entry)
+    /** The share of a tone's output that is not the tone: harmonics and intermodulation. */
+    double residualDb (const juce::AudioBuffer<float>& output, double frequency)
     {
-        constexpr double frequency = 80.0;
-        static const auto tone = processor_test::sine (2, renderLength, sampleRate, frequency, 0.25f);
-        const auto output = render (entry, tone);
-
         // The least-squares fit of a sine and a cosine at the tone's frequency, over whole periods.
         const int periods = static_cast<int> ((output.getNumSamples() - settledFrom) * frequency / sampleRate);
         const int end = settledFrom + static_cast<int> (periods * sampleRate / frequency);
@@ -322,64 +273,399 @@ INSTANTIATE_TEST_SUITE_P (Catalogue, GlobalPresetStreamTest, testing::ValuesIn (
                               return (juce::String (GlobalPresets::globalPresetCategories[static_cast<size_t> (entryInfo.param.category)].data()) + "_" + name).toStdString();
                           });
 
+// Every measurable claim of every preset's line, on the demo piece and on pink noise: a band's
+// tilt against 250 Hz to 2 kHz, width, loudness, crest, ducking and distortion, each as the
+// change from the input, against the input or against another preset.
 namespace
 {
-    /** A preset that has more (or less) of a measure than another on the same mix: what its name promises. */
-    struct IntentCase
-    {
-        const char* preset;
-        const char* measure;
-        double (*read) (const juce::AudioBuffer<float>&);
-        bool more;
-        const char* reference;
-    };
+    constexpr int claimLength = 5 * 44100 / 2;
+    constexpr int claimSettledFrom = 44100 / 2;
 
-    std::ostream& operator<< (std::ostream& out, const IntentCase& c)
+    enum class Signal { tones, demo, pink, bassTone };
+
+    const char* signalName (Signal signal)
     {
-        return out << c.preset << " has " << (c.more ? "more " : "less ") << c.measure << " than " << c.reference;
+        return signal == Signal::tones ? "the mix of tones" : signal == Signal::demo ? "the demo piece"
+             : signal == Signal::pink ? "pink noise" : "an 80 Hz tone";
     }
 
-    class GlobalPresetIntentTest : public testing::TestWithParam<IntentCase> {};
+    /** Pink noise by Voss-McCartney rows, the two channels sharing most of it so that the noise has
+        a centre and some width; seeded, so always the same, at about -20 dBFS. */
+    juce::AudioBuffer<float> pinkNoise()
+    {
+        juce::Random random (4242);
+        constexpr int rows = 16;
+        std::array<std::array<float, rows>, 3> values {};
+        juce::AudioBuffer<float> buffer (2, claimLength);
+        for (int i = 0; i < claimLength; ++i)
+        {
+            // Row r changes every 2^r samples: together a spectrum falling 3 dB an octave.
+            const int row = std::min (rows - 1, juce::findHighestSetBit (static_cast<uint32_t> ((i ^ (i + 1)) & (i + 1))));
+            std::array<float, 3> sums {};
+            for (size_t v = 0; v < values.size(); ++v)
+            {
+                values[v][static_cast<size_t> (row)] = random.nextFloat() * 2.0f - 1.0f;
+                for (float x : values[v])
+                    sums[v] += x;
+            }
+            buffer.setSample (0, i, 0.03f * (sums[0] + 0.4f * sums[1]));
+            buffer.setSample (1, i, 0.03f * (sums[0] + 0.4f * sums[2]));
+        }
+        return buffer;
+    }
+
+    const juce::AudioBuffer<float>& claimInput (Signal signal)
+    {
+        static const auto demo = DemoSignal::make (sampleRate, static_cast<double> (claimLength) / sampleRate);
+        static const auto pink = pinkNoise();
+        static const auto tone = processor_test::sine (2, claimLength, sampleRate, 80.0, 0.25f);
+        return signal == Signal::tones ? mixInput() : signal == Signal::demo ? demo : signal == Signal::pink ? pink : tone;
+    }
+
+    /** A preset's render, its latency taken off so that output frame i answers input frame i. */
+    const juce::AudioBuffer<float>& claimRender (const Entry& entry, Signal signal)
+    {
+        // The mix of tones is only measured in energies, which the latency leaves alone.
+        if (signal == Signal::tones)
+            return mixRender (entry);
+        static std::map<std::tuple<int, int, Signal>, juce::AudioBuffer<float>> renders;
+        const auto key = std::tuple { entry.category, entry.index, signal };
+        if (! renders.contains (key))
+        {
+            MasteringAudioProcessor processor;
+            restore (processor, streamOf (entry));
+            processor_test::prepare (processor, sampleRate, 2);
+            const int latency = processor.getLatencySamples();
+            const auto& input = claimInput (signal);
+            juce::AudioBuffer<float> padded (2, claimLength + latency);
+            padded.clear();
+            for (int c = 0; c < 2; ++c)
+                padded.copyFrom (c, 0, input, c, 0, claimLength);
+            const auto output = processor_test::render (processor, padded);
+            juce::AudioBuffer<float> aligned (2, claimLength);
+            for (int c = 0; c < 2; ++c)
+                aligned.copyFrom (c, 0, output, c, latency, claimLength);
+            renders.emplace (key, std::move (aligned));
+        }
+        return renders.at (key);
+    }
+
+    /** The power spectrum of the settled signal, both channels, averaged over Hann-windowed pieces. */
+    std::vector<double> powerSpectrum (const juce::AudioBuffer<float>& buffer)
+    {
+        constexpr int size = 4096;
+        std::vector<double> power (size / 2, 0.0);
+        std::vector<std::complex<double>> bins (size);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int start = claimSettledFrom; start + size <= buffer.getNumSamples(); start += size / 2)
+            {
+                for (int i = 0; i < size; ++i)
+                    bins[static_cast<size_t> (i)] = buffer.getSample (c, start + i) * 0.5 * (1.0 - std::cos (2.0 * std::numbers::pi * i / size));
+                // An in-place radix-2 transform: bit reversal, then the butterflies.
+                for (int i = 1, j = 0; i < size; ++i)
+                {
+                    int bit = size >> 1;
+                    for (; (j & bit) != 0; bit >>= 1)
+                        j ^= bit;
+                    j ^= bit;
+                    if (i < j)
+                        std::swap (bins[static_cast<size_t> (i)], bins[static_cast<size_t> (j)]);
+                }
+                for (int length = 2; length <= size; length <<= 1)
+                {
+                    const auto step = std::polar (1.0, -2.0 * std::numbers::pi / length);
+                    for (int i = 0; i < size; i += length)
+                    {
+                        std::complex<double> w = 1.0;
+                        for (int k = 0; k < length / 2; ++k, w *= step)
+                        {
+                            auto& a = bins[static_cast<size_t> (i + k)];
+                            auto& b = bins[static_cast<size_t> (i + k + length / 2)];
+                            const auto t = b * w;
+                            b = a - t;
+                            a += t;
+                        }
+                    }
+                }
+                for (size_t k = 0; k < power.size(); ++k)
+                    power[k] += std::norm (bins[k]);
+            }
+        return power;
+    }
+
+    double bandEnergy (const std::vector<double>& power, double lowestHz, double highestHz)
+    {
+        const double binHz = sampleRate / (2.0 * static_cast<double> (power.size()));
+        double sum = 0.0;
+        for (size_t k = 1; k < power.size(); ++k)
+            if (static_cast<double> (k) * binHz >= lowestHz && static_cast<double> (k) * binHz < highestHz)
+                sum += power[k];
+        return sum;
+    }
+
+    /** How much a band was raised, against 250 Hz to 2 kHz: the change of tone colour. */
+    template <int lowestHz, int highestHz>
+    double tiltDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input)
+    {
+        const auto out = powerSpectrum (output);
+        const auto in = powerSpectrum (input);
+        return decibels (bandEnergy (out, lowestHz, highestHz) / bandEnergy (in, lowestHz, highestHz))
+             - decibels (bandEnergy (out, 250.0, 2000.0) / bandEnergy (in, 250.0, 2000.0));
+    }
+
+    double settledEnergy (const juce::AudioBuffer<float>& buffer, int channel)
+    {
+        double sum = 0.0;
+        for (int i = claimSettledFrom; i < buffer.getNumSamples(); ++i)
+            sum += static_cast<double> (buffer.getSample (channel, i)) * buffer.getSample (channel, i);
+        return sum;
+    }
+
+    double loudnessChangeDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input)
+    {
+        return decibels ((settledEnergy (output, 0) + settledEnergy (output, 1)) / (settledEnergy (input, 0) + settledEnergy (input, 1)));
+    }
+
+    double widthChangeDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input)
+    {
+        return widthDb (output) - widthDb (input);
+    }
+
+    /** Peak against RMS in quarter seconds of the mid signal, averaged: the transients' height. */
+    double crestDb (const juce::AudioBuffer<float>& buffer)
+    {
+        constexpr int block = 44100 / 4;
+        double sum = 0.0;
+        int count = 0;
+        for (int start = claimSettledFrom; start + block <= buffer.getNumSamples(); start += block, ++count)
+        {
+            double peak = 0.0;
+            double energy = 0.0;
+            for (int i = start; i < start + block; ++i)
+            {
+                const double mid = 0.5 * (buffer.getSample (0, i) + buffer.getSample (1, i));
+                peak = std::max (peak, std::abs (mid));
+                energy += mid * mid;
+            }
+            sum += decibels (peak * peak * block / energy);
+        }
+        return sum / count;
+    }
+
+    double crestChangeDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input)
+    {
+        return crestDb (output) - crestDb (input);
+    }
+
+    /** The 1-5 kHz band's level in 20 ms frames, through fourth-order Butterworth filters. */
+    std::vector<double> upperMidLevelsDb (const juce::AudioBuffer<float>& buffer)
+    {
+        std::array<ButterworthBiquad, 4> filters;
+        for (auto& filter : filters)
+            filter.setSampleRate (static_cast<float> (sampleRate));
+        filters[0].designHighPass (1000.0f);
+        filters[1].designHighPass (1000.0f);
+        filters[2].designLowPass (5000.0f);
+        filters[3].designLowPass (5000.0f);
+        constexpr int frame = 44100 / 50;
+        std::vector<double> levels;
+        double energy = 0.0;
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            float x = 0.5f * (buffer.getSample (0, i) + buffer.getSample (1, i));
+            for (auto& filter : filters)
+                x = filter.step (x);
+            energy += static_cast<double> (x) * x;
+            if ((i + 1) % frame == 0)
+            {
+                if (i >= claimSettledFrom)
+                    levels.push_back (decibels (energy / frame + 1e-20));
+                energy = 0.0;
+            }
+        }
+        return levels;
+    }
+
+    /** How far the 1-5 kHz band's gain swings from frame to frame (the 95th less the 5th
+        percentile): a compressor or limiter ducking the mix with each beat. */
+    double duckingDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input)
+    {
+        const auto out = upperMidLevelsDb (output);
+        const auto in = upperMidLevelsDb (input);
+        std::vector<double> gains;
+        for (size_t i = 0; i < out.size(); ++i)
+            gains.push_back (out[i] - in[i]);
+        std::sort (gains.begin(), gains.end());
+        const auto at = [&gains] (double fraction) { return gains[static_cast<size_t> (fraction * static_cast<double> (gains.size() - 1))]; };
+        return at (0.95) - at (0.05);
+    }
+
+    /** The share of the 80 Hz tone's output that is not the tone; the input is that tone. */
+    double toneDistortionDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>&)
+    {
+        return residualDb (output, 80.0);
+    }
+
+    struct Measure
+    {
+        const char* name;
+        double (*read) (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input);
+    };
+
+    constexpr Measure lows { "lows (below 120 Hz)", tiltDb<20, 120> };
+    constexpr Measure lowMids { "low mids (120-400 Hz)", tiltDb<120, 400> };
+    constexpr Measure voice { "voice range (1-4 kHz)", tiltDb<1000, 4000> };
+    constexpr Measure presence { "presence (2-6 kHz)", tiltDb<2000, 6000> };
+    constexpr Measure air { "air (above 10 kHz)", tiltDb<10000, 20000> };
+    constexpr Measure width { "width", widthChangeDb };
+    constexpr Measure loudness { "loudness", loudnessChangeDb };
+    constexpr Measure crest { "crest", crestChangeDb };
+    constexpr Measure ducking { "ducking", duckingDb };
+    constexpr Measure distortion { "distortion", toneDistortionDb };
+
+    /** A claim: the preset has more (or less) of a measure than the input (reference null: the
+        change itself) or than a reference preset, by at least the limit in dB. */
+    struct Claim
+    {
+        const char* preset;
+        Signal signal;
+        Measure measure;
+        bool more;
+        const char* reference;
+        double limit;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const Claim& c)
+    {
+        return out << c.preset << " has " << (c.more ? "more " : "less ") << c.measure.name << " than "
+                   << (c.reference == nullptr ? "the input" : c.reference) << " on " << signalName (c.signal);
+    }
+
+    class GlobalPresetClaimTest : public testing::TestWithParam<Claim> {};
+
+    constexpr bool more = true;
+    constexpr bool less = false;
+    constexpr const char* input = nullptr;
 }
 
-TEST_P (GlobalPresetIntentTest, DoesWhatItsNamePromises)
+TEST_P (GlobalPresetClaimTest, HoldsOnARender)
 {
     const auto& c = GetParam();
-    const double value = c.read (mixRender (entryNamed (c.preset)));
-    const double reference = c.read (mixRender (entryNamed (c.reference)));
+    const auto& in = claimInput (c.signal);
+    const double value = c.measure.read (claimRender (entryNamed (c.preset), c.signal), in);
+    const double reference = c.reference == nullptr ? 0.0 : c.measure.read (claimRender (entryNamed (c.reference), c.signal), in);
     if (c.more)
-        EXPECT_GT (value, reference + 0.5) << c.measure << " " << value << " dB against " << reference << " dB";
+        EXPECT_GT (value, reference + c.limit) << value << " dB against " << reference << " dB";
     else
-        EXPECT_LT (value, reference - 0.5) << c.measure << " " << value << " dB against " << reference << " dB";
+        EXPECT_LT (value, reference - c.limit) << value << " dB against " << reference << " dB";
 }
 
-INSTANTIATE_TEST_SUITE_P (Presets, GlobalPresetIntentTest, testing::Values (
-    IntentCase { "Gentle Master", "loudness", loudnessDb, true, "Default" },
-    IntentCase { "Medium Master", "loudness", loudnessDb, true, "Gentle Master" },
-    IntentCase { "Hard Master", "loudness", loudnessDb, true, "Medium Master" },
-    IntentCase { "Kick Fat", "lows", lowsDb, true, "Default" },
-    IntentCase { "Kick Deeper", "lows", lowsDb, true, "Default" },
-    IntentCase { "Kick Metal", "presence", presenceDb, true, "Default" },
-    IntentCase { "Kick Metal", "lows", lowsDb, false, "Default" },
-    IntentCase { "Airy Vocals", "air", airDb, true, "Default" },
-    IntentCase { "Airy Vocals", "presence", presenceDb, false, "Default" },
-    IntentCase { "Warm Vocals", "air", airDb, false, "Airy Vocals" },
-    IntentCase { "Vintage Vocals", "air", airDb, false, "Default" },
-    IntentCase { "Brightness", "air", airDb, true, "Default" },
-    IntentCase { "Open Top MB", "air", airDb, true, "Medium Master" },
-    IntentCase { "Hihat Sparkle", "air", airDb, true, "Default" },
-    IntentCase { "Hihat Sparkle", "lows", lowsDb, false, "Default" },
-    IntentCase { "Live FX", "width", widthDb, true, "Default" },
-    IntentCase { "Cut Through Bass", "presence", presenceDb, true, "Basic Bass" },
-    IntentCase { "Cut Through Bass", "lows", lowsDb, false, "Basic Bass" }));
-
-TEST (GlobalPresetIntent, DistortedBassAndTrashyVocalsDistortMost)
-{
-    const double basic = distortionDb (entryNamed ("Basic Bass"));
-    const double distorted = distortionDb (entryNamed ("Distorted Bass"));
-    const double warm = distortionDb (entryNamed ("Warm Vocals"));
-    const double trashy = distortionDb (entryNamed ("Trashy Vocals"));
-    EXPECT_GT (distorted, basic + 10.0) << distorted << " dB against " << basic << " dB";
-    EXPECT_GT (trashy, warm + 10.0) << trashy << " dB against " << warm << " dB";
-}
-
+INSTANTIATE_TEST_SUITE_P (Lines, GlobalPresetClaimTest, testing::Values (
+    Claim { "Gentle Master", Signal::tones, loudness, more, "Default", 1.9 },
+    Claim { "Medium Master", Signal::tones, loudness, more, "Gentle Master", 0.8 },
+    Claim { "Hard Master", Signal::tones, loudness, more, "Medium Master", 1.2 },
+    Claim { "Kick Fat", Signal::tones, lows, more, "Default", 4.0 },
+    Claim { "Kick Deeper", Signal::tones, lows, more, "Default", 4.0 },
+    Claim { "Kick Metal", Signal::tones, presence, more, "Default", 1.2 },
+    Claim { "Kick Metal", Signal::tones, lows, less, "Default", 0.7 },
+    Claim { "Airy Vocals", Signal::tones, air, more, "Default", 0.5 },
+    Claim { "Airy Vocals", Signal::tones, presence, less, "Default", 0.7 },
+    Claim { "Warm Vocals", Signal::tones, air, less, "Airy Vocals", 1.5 },
+    Claim { "Vintage Vocals", Signal::tones, air, less, "Default", 1.6 },
+    Claim { "Brightness", Signal::tones, air, more, "Default", 1.9 },
+    Claim { "Open Top MB", Signal::tones, air, more, "Medium Master", 0.3 },
+    Claim { "Hihat Sparkle", Signal::tones, air, more, "Default", 2.0 },
+    Claim { "Hihat Sparkle", Signal::tones, lows, less, "Default", 4.0 },
+    Claim { "Live FX", Signal::tones, width, more, "Default", 2.0 },
+    Claim { "Cut Through Bass", Signal::tones, presence, more, "Basic Bass", 1.1 },
+    Claim { "Cut Through Bass", Signal::tones, lows, less, "Basic Bass", 3.0 },
+    Claim { "Default", Signal::pink, lows, less, input, 1.4 },
+    Claim { "Gentle Master", Signal::demo, loudness, more, "Default", 2.0 },
+    Claim { "Gentle Master", Signal::pink, width, more, input, 0.5 },
+    Claim { "Gentle Master", Signal::pink, air, more, input, 0.4 },
+    Claim { "Gentle Master", Signal::demo, crest, more, "Hard Master", 0.2 },
+    Claim { "Medium Master", Signal::demo, loudness, more, "Gentle Master", 0.7 },
+    Claim { "Medium Master", Signal::pink, loudness, more, "Gentle Master", 1.0 },
+    Claim { "Medium Master", Signal::pink, width, more, input, 0.7 },
+    Claim { "Medium Master", Signal::pink, air, more, input, 0.5 },
+    Claim { "Hard Master", Signal::demo, loudness, more, "Medium Master", 1.4 },
+    Claim { "Hard Master", Signal::pink, loudness, more, "Medium Master", 1.7 },
+    Claim { "Hard Master", Signal::demo, crest, less, "Medium Master", 0.2 },
+    Claim { "EDM Punch", Signal::demo, loudness, more, "Medium Master", 2.0 },
+    Claim { "EDM Punch", Signal::pink, width, less, input, 0.7 },
+    Claim { "EDM Punch", Signal::pink, lows, more, "Default", 1.8 },
+    Claim { "EDM Punch", Signal::demo, crest, less, "Default", 0.8 },
+    Claim { "Nice Pop", Signal::pink, air, more, input, 0.5 },
+    Claim { "Nice Pop", Signal::pink, width, more, input, 0.6 },
+    Claim { "Nice Pop", Signal::demo, loudness, more, "Gentle Master", 1.4 },
+    Claim { "Acoustic 1", Signal::pink, lowMids, less, input, 0.8 },
+    Claim { "Acoustic 1", Signal::pink, lows, less, input, 3.0 },
+    Claim { "Acoustic 1", Signal::pink, presence, more, input, 0.5 },
+    Claim { "Acoustic 2", Signal::pink, lows, more, input, 0.5 },
+    Claim { "Acoustic 2", Signal::pink, presence, less, input, 0.1 },
+    Claim { "Acoustic 2", Signal::pink, air, more, input, 1.7 },
+    Claim { "Acoustic 2", Signal::pink, width, more, input, 1.1 },
+    Claim { "Brightness", Signal::pink, presence, more, input, 0.5 },
+    Claim { "Brightness", Signal::pink, air, more, input, 2.0 },
+    Claim { "Brightness", Signal::pink, width, more, input, 0.7 },
+    Claim { "Modern Bop", Signal::pink, lows, more, input, 0.4 },
+    Claim { "Modern Bop", Signal::pink, width, more, input, 1.4 },
+    Claim { "Modern Bop", Signal::pink, air, more, input, 0.7 },
+    Claim { "Modern Bop", Signal::bassTone, distortion, more, "Default", 10.0 },
+    Claim { "Modern Bop", Signal::demo, loudness, more, "Medium Master", 1.0 },
+    Claim { "Open Top MB", Signal::pink, air, more, "Medium Master", 0.4 },
+    Claim { "Duck and Cover", Signal::demo, ducking, more, "Hard Master", 1.6 },
+    Claim { "Duck and Cover", Signal::demo, ducking, more, "Default", 3.0 },
+    Claim { "Live Parallel", Signal::demo, crest, more, "Medium Master", 0.1 },
+    Claim { "Live Parallel", Signal::demo, loudness, more, input, 1.1 },
+    Claim { "Live Polish", Signal::pink, voice, more, input, 0.8 },
+    Claim { "Live Polish", Signal::pink, width, more, input, 1.1 },
+    Claim { "Crunch Slam", Signal::bassTone, distortion, more, "Default", 12.0 },
+    Claim { "Crunch Slam", Signal::demo, crest, less, "Default", 0.5 },
+    Claim { "Steelstring Sweeten", Signal::pink, lows, less, input, 3.0 },
+    Claim { "Steelstring Sweeten", Signal::pink, lowMids, less, input, 0.5 },
+    Claim { "Steelstring Sweeten", Signal::pink, air, more, input, 1.1 },
+    Claim { "Steelstring Sweeten", Signal::pink, width, more, input, 0.7 },
+    Claim { "Live BV", Signal::pink, voice, more, input, 0.7 },
+    Claim { "Live BV", Signal::pink, lows, less, input, 4.0 },
+    Claim { "Live BV", Signal::pink, width, more, input, 1.8 },
+    Claim { "Live FX", Signal::pink, lows, less, input, 3.0 },
+    Claim { "Live FX", Signal::pink, width, more, input, 2.0 },
+    Claim { "Posh Trash", Signal::bassTone, distortion, more, "Default", 13.0 },
+    Claim { "Drumbus Enhancer 1", Signal::demo, lows, more, input, 0.5 },
+    Claim { "Drumbus Enhancer 1", Signal::pink, lows, more, input, 0.2 },
+    Claim { "Drumbus Enhancer 1", Signal::pink, air, more, input, 0.5 },
+    Claim { "Drumbus Enhancer 1", Signal::bassTone, distortion, more, "Default", 8.0 },
+    Claim { "Drumbus Enhancer 2", Signal::pink, air, more, input, 0.5 },
+    Claim { "Ambience Squeeze", Signal::demo, crest, less, "Default", 0.4 },
+    Claim { "Ambience Squeeze", Signal::pink, width, more, input, 1.5 },
+    Claim { "Live Drum Slam", Signal::demo, crest, less, "Default", 0.7 },
+    Claim { "Live Drum Slam", Signal::bassTone, distortion, more, "Default", 10.0 },
+    Claim { "Kick Deeper", Signal::demo, lows, more, input, 3.0 },
+    Claim { "Kick Deeper", Signal::pink, lows, more, input, 3.0 },
+    Claim { "Kick Fat", Signal::demo, lows, more, input, 3.0 },
+    Claim { "Kick Fat", Signal::bassTone, distortion, more, "Default", 14.0 },
+    Claim { "Kick Metal", Signal::pink, lows, less, input, 2.0 },
+    Claim { "Kick Metal", Signal::pink, presence, more, input, 1.1 },
+    Claim { "Snare Cracked", Signal::pink, presence, more, input, 1.6 },
+    Claim { "Snare Cracked", Signal::pink, lows, less, input, 4.0 },
+    Claim { "Snare Hard", Signal::demo, ducking, more, "Default", 1.0 },
+    Claim { "Snare Hard", Signal::bassTone, distortion, more, "Default", 9.0 },
+    Claim { "Hihat Sparkle", Signal::pink, lows, less, input, 4.0 },
+    Claim { "Hihat Sparkle", Signal::pink, air, more, input, 2.0 },
+    Claim { "Hihat Sparkle", Signal::pink, width, more, input, 0.9 },
+    Claim { "Warm Vocals", Signal::pink, lows, more, input, 1.4 },
+    Claim { "Warm Vocals", Signal::pink, lowMids, more, input, 0.6 },
+    Claim { "Warm Vocals", Signal::pink, air, less, input, 0.9 },
+    Claim { "Airy Vocals", Signal::pink, air, more, input, 1.1 },
+    Claim { "Airy Vocals", Signal::pink, presence, less, input, 0.4 },
+    Claim { "Vintage Vocals", Signal::pink, lows, less, input, 4.0 },
+    Claim { "Vintage Vocals", Signal::pink, air, less, input, 1.6 },
+    Claim { "Trashy Vocals", Signal::pink, lows, less, input, 3.0 },
+    Claim { "Trashy Vocals", Signal::bassTone, distortion, more, "Warm Vocals", 10.0 },
+    Claim { "Basic Bass", Signal::pink, width, less, input, 1.3 },
+    Claim { "Cut Through Bass", Signal::pink, lows, less, input, 1.3 },
+    Claim { "Cut Through Bass", Signal::pink, presence, more, input, 1.1 },
+    Claim { "Distorted Bass", Signal::bassTone, distortion, more, "Basic Bass", 9.0 },
+    Claim { "Juicy Bass", Signal::pink, lows, more, input, 1.1 },
+    Claim { "Juicy Bass", Signal::pink, lowMids, more, input, 0.7 }));
