@@ -194,6 +194,15 @@ namespace
         std::thread thread;
     };
 
+    /** Waits, up to ten seconds, for a host thread's first restore: on a loaded machine the thread
+        may start late, and the test's own loop must overlap its work. */
+    void waitForFirstRestore (const std::atomic<int>& restores)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (restores.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
     class MasteringAudioProcessorThreads : public testing::TestWithParam<WrapperCase>
     {
     };
@@ -251,6 +260,7 @@ TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresS
         ++restores;
     });
 
+    waitForFirstRestore (restores);
     std::mt19937 random (6);
     int editorsSeen = 0;
     for (int opening = 0; opening < editorOpenings; ++opening)
@@ -312,6 +322,7 @@ TEST_P (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRest
     auto* editor = dynamic_cast<MasteringAudioProcessorEditor*> (opened.get());
     ASSERT_NE (editor, nullptr);
 
+    waitForFirstRestore (restores);
     std::mt19937 random (9);
     std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
     int invalidChoices = 0;
