@@ -573,7 +573,7 @@ INSTANTIATE_TEST_SUITE_P (Lines, GlobalPresetClaimTest, testing::Values (
     Claim { "Warm Vocals", Signal::tones, air, less, "Airy Vocals", 1.5 },
     Claim { "Vintage Vocals", Signal::tones, air, less, "Default", 1.6 },
     Claim { "Brightness", Signal::tones, air, more, "Default", 1.9 },
-    Claim { "Open Top MB", Signal::tones, air, more, "Medium Master", 0.3 },
+    Claim { "Open Top MB", Signal::tones, air, more, "Medium Master", 0.5 },
     Claim { "Hihat Sparkle", Signal::tones, air, more, "Default", 2.0 },
     Claim { "Hihat Sparkle", Signal::tones, lows, less, "Default", 4.0 },
     Claim { "Live FX", Signal::tones, width, more, "Default", 2.0 },
@@ -666,6 +666,6 @@ INSTANTIATE_TEST_SUITE_P (Lines, GlobalPresetClaimTest, testing::Values (
     Claim { "Basic Bass", Signal::pink, width, less, input, 1.3 },
     Claim { "Cut Through Bass", Signal::pink, lows, less, input, 1.3 },
     Claim { "Cut Through Bass", Signal::pink, presence, more, input, 1.1 },
-    Claim { "Distorted Bass", Signal::bassTone, distortion, more, "Basic Bass", 9.0 },
+    Claim { "Distorted Bass", Signal::bassTone, distortion, more, "Basic Bass", 10.0 },
     Claim { "Juicy Bass", Signal::pink, lows, more, input, 1.1 },
     Claim { "Juicy Bass", Signal::pink, lowMids, more, input, 0.7 }));
