@@ -279,7 +279,6 @@ INSTANTIATE_TEST_SUITE_P (Catalogue, GlobalPresetStreamTest, testing::ValuesIn (
 namespace
 {
     constexpr int claimLength = 5 * 44100 / 2;
-    constexpr int claimSettledFrom = 44100 / 2;
 
     enum class Signal { tones, demo, pink, bassTone };
 
@@ -357,7 +356,7 @@ namespace
         std::vector<double> power (size / 2, 0.0);
         std::vector<std::complex<double>> bins (size);
         for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int start = claimSettledFrom; start + size <= buffer.getNumSamples(); start += size / 2)
+            for (int start = settledFrom; start + size <= buffer.getNumSamples(); start += size / 2)
             {
                 for (int i = 0; i < size; ++i)
                     bins[static_cast<size_t> (i)] = buffer.getSample (c, start + i) * 0.5 * (1.0 - std::cos (2.0 * std::numbers::pi * i / size));
@@ -413,17 +412,9 @@ namespace
              - decibels (bandEnergy (out, 250.0, 2000.0) / bandEnergy (in, 250.0, 2000.0));
     }
 
-    double settledEnergy (const juce::AudioBuffer<float>& buffer, int channel)
-    {
-        double sum = 0.0;
-        for (int i = claimSettledFrom; i < buffer.getNumSamples(); ++i)
-            sum += static_cast<double> (buffer.getSample (channel, i)) * buffer.getSample (channel, i);
-        return sum;
-    }
-
     double loudnessChangeDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input)
     {
-        return decibels ((settledEnergy (output, 0) + settledEnergy (output, 1)) / (settledEnergy (input, 0) + settledEnergy (input, 1)));
+        return decibels (energy (output) / energy (input));
     }
 
     double widthChangeDb (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input)
@@ -437,7 +428,7 @@ namespace
         constexpr int block = 44100 / 4;
         double sum = 0.0;
         int count = 0;
-        for (int start = claimSettledFrom; start + block <= buffer.getNumSamples(); start += block, ++count)
+        for (int start = settledFrom; start + block <= buffer.getNumSamples(); start += block, ++count)
         {
             double peak = 0.0;
             double energy = 0.0;
@@ -478,7 +469,7 @@ namespace
             energy += static_cast<double> (x) * x;
             if ((i + 1) % frame == 0)
             {
-                if (i >= claimSettledFrom)
+                if (i >= settledFrom)
                     levels.push_back (decibels (energy / frame + 1e-20));
                 energy = 0.0;
             }
