@@ -4,7 +4,7 @@
 
 QMSwitchImage::~QMSwitchImage()
 {
-    pressInterrupted();
+    endPress();
 }
 
 void QMSwitchImage::setup (juce::String onImageName, juce::String offImageName, int controlId, QMUICallback* newCallback)
@@ -76,7 +76,7 @@ void QMSwitchImage::mouseUp (const juce::MouseEvent& event)
         if (callback != nullptr)
             callback->valueChanged (this, id, getValue());
     }
-    pressInterrupted();
+    endPress();
 }
 
 void QMSwitchImage::paint (juce::Graphics& g)
@@ -86,6 +86,16 @@ void QMSwitchImage::paint (juce::Graphics& g)
 }
 
 void QMSwitchImage::pressInterrupted()
+{
+    if (! pressOpen)
+        return;
+
+    // No release will restore the look: the press leaves the switch as a release outside does.
+    setAlpha (isEnabled() ? 1.0f : disabledAlpha);
+    endPress();
+}
+
+void QMSwitchImage::endPress()
 {
     if (! pressOpen)
         return;

@@ -38,8 +38,11 @@ public:
     juce::Image offImage;
 
 private:
-    /** Ends the gesture of a press that loses its switch before the release; nothing without one. */
+    /** A press that loses its switch before the release: its pressed look goes and its gesture ends;
+        nothing without one. */
     void pressInterrupted() override;
+    /** The one end of an open press: ends its gesture; nothing without one. */
+    void endPress();
 
     /** From a press on the enabled switch to the one end of that press (its gesture's, with a callback). */
     bool pressOpen = false;

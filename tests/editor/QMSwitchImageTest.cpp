@@ -141,7 +141,10 @@ namespace
     {
         const char* name;
         std::function<void (std::unique_ptr<QMSwitchImage>&)> interrupt;
-        bool switchSurvives;
+        /** Enables or shows the switch again before the release; none when it is gone. */
+        std::function<void (QMSwitchImage&)> undo;
+        /** After that release: the pressed look has gone. */
+        float alphaAfterRelease;
     };
 
     std::ostream& operator<< (std::ostream& out, const SwitchInterruption& c) { return out << c.name; }
@@ -165,12 +168,13 @@ TEST_P (SwitchInterruptedPress, EndsItsGestureExactlyOnce)
     GetParam().interrupt (button);
     EXPECT_EQ (owner.reports, (Reports { "beginGesture 3", "endGesture 3" }));
 
-    if (GetParam().switchSurvives)
+    if (GetParam().undo)
     {
-        // Enabled and shown again before the release: the press ended, so the release flips nothing.
-        button->setDisabled (false);
-        button->setVisible (true);
+        // Enabled or shown again before the release: the press ended, so the release flips nothing.
+        GetParam().undo (*button);
         mouse.up (*button, { 10.0f, 10.0f });
+        EXPECT_NEAR (button->getAlpha(), GetParam().alphaAfterRelease, alphaStep);
+        EXPECT_EQ (button->getValue(), 0.0f);
         button.reset();
         EXPECT_EQ (owner.reports, (Reports { "beginGesture 3", "endGesture 3" }));
     }
@@ -178,9 +182,13 @@ TEST_P (SwitchInterruptedPress, EndsItsGestureExactlyOnce)
 
 INSTANTIATE_TEST_SUITE_P (Cases, SwitchInterruptedPress,
     testing::Values (
-        SwitchInterruption { "Destroyed", [] (std::unique_ptr<QMSwitchImage>& button) { button.reset(); }, false },
-        SwitchInterruption { "Disabled", [] (std::unique_ptr<QMSwitchImage>& button) { button->setDisabled (true); }, true },
-        SwitchInterruption { "Hidden", [] (std::unique_ptr<QMSwitchImage>& button) { button->setVisible (false); }, true }),
+        SwitchInterruption { "Destroyed", [] (std::unique_ptr<QMSwitchImage>& button) { button.reset(); }, {}, 0.0f },
+        // Enabling brings back the state's alpha: off, dimmed.
+        SwitchInterruption { "Disabled", [] (std::unique_ptr<QMSwitchImage>& button) { button->setDisabled (true); },
+                             [] (QMSwitchImage& button) { button.setDisabled (false); }, 0.3f },
+        // Full alpha, as a release outside leaves it.
+        SwitchInterruption { "Hidden", [] (std::unique_ptr<QMSwitchImage>& button) { button->setVisible (false); },
+                             [] (QMSwitchImage& button) { button.setVisible (true); }, 1.0f }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (QMSwitchImage, WithoutCallbackItTogglesAndReportsNothing)
