@@ -32,7 +32,8 @@ namespace
         return counts;
     }
 
-    thread_local MasteringAudioProcessor* lastConstructed = nullptr;
+    /** While constructedDuring runs on this thread: where it records the processor constructed here. */
+    thread_local MasteringAudioProcessor** constructionRecord = nullptr;
 }
 
 MasteringAudioProcessor::MasteringAudioProcessor()
@@ -108,13 +109,17 @@ MasteringAudioProcessor::MasteringAudioProcessor()
     // No audio thread exists yet: the stages take their default presets now.
     applyPublishedStageSettings();
     requestParameterReport();
-    lastConstructed = this;
+    if (constructionRecord != nullptr)
+        *constructionRecord = this;
 }
 
 MasteringAudioProcessor::~MasteringAudioProcessor()
 {
-    if (lastConstructed == this)
-        lastConstructed = nullptr;
+    // First: a host may destroy its instance on any thread while the message thread is about to
+    // refresh the editor from it, or is doing so.
+    editorRefresh.cancel();
+    if (constructionRecord != nullptr && *constructionRecord == this)
+        *constructionRecord = nullptr;
     for (auto*& line : addDelayLines)
     {
         DelayLine::free (line);
@@ -613,9 +618,13 @@ void MasteringAudioProcessor::applyPublishedStageSettings()
                 stages[s]->setParameter (i, values[static_cast<size_t> (i)]);
 }
 
-MasteringAudioProcessor* MasteringAudioProcessor::takeLastConstructed() noexcept
+MasteringAudioProcessor* MasteringAudioProcessor::constructedDuring (const std::function<void()>& construct)
 {
-    return std::exchange (lastConstructed, nullptr);
+    MasteringAudioProcessor* constructed = nullptr;
+    auto* const outer = std::exchange (constructionRecord, &constructed);
+    construct();
+    constructionRecord = outer;
+    return constructed;
 }
 
 void MasteringAudioProcessor::activatedByHost() noexcept

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 inline constexpr std::array<std::string_view, 2> switchValueNames { "OFF", "ON" };
@@ -73,9 +74,10 @@ public:
     MasteringAudioProcessor();
     ~MasteringAudioProcessor() override;
 
-    /** The processor constructed last on the calling thread, not yet taken and still alive, or
-        none; taking it clears it. The LV2 entry point finds each new instance's processor so. */
-    static MasteringAudioProcessor* takeLastConstructed() noexcept;
+    /** Runs construct and returns the processor it constructed last on the calling thread, unless
+        destroyed there again before construct returned; otherwise none. The LV2 entry point finds
+        each new instance's processor so. */
+    static MasteringAudioProcessor* constructedDuring (const std::function<void()>& construct);
     /** LV2 build: the host activated the plug-in; the next block reports every host parameter
         again, as a host may have thrown away the blocks before. */
     void activatedByHost() noexcept;

@@ -1,29 +1,50 @@
 #include "MessageThreadCallback.h"
 
 MessageThreadCallback::MessageThreadCallback (std::function<void()> functionToRun)
-    : function (std::move (functionToRun))
+    : delivery (std::make_shared<Delivery>())
 {
+    delivery->function = std::move (functionToRun);
 }
 
 MessageThreadCallback::~MessageThreadCallback()
 {
-    cancelPendingUpdate();
+    cancel();
 }
 
 void MessageThreadCallback::trigger()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        cancelPendingUpdate();
-        function();
+        // A run now stands for any still posted.
+        delivery->pending.store (false);
+        delivery->run();
+        return;
     }
-    else
+
+    if (delivery->pending.exchange (true))
+        return;
+
+    // The message holds the delivery, not this object, which its owner may destroy on any thread
+    // before the message arrives or while it runs.
+    const bool posted = juce::MessageManager::callAsync ([held = delivery]
     {
-        triggerAsyncUpdate();
-    }
+        if (held->pending.exchange (false))
+            held->run();
+    });
+    if (! posted)
+        delivery->pending.store (false);
 }
 
-void MessageThreadCallback::handleAsyncUpdate()
+void MessageThreadCallback::cancel()
 {
-    function();
+    const std::scoped_lock lock (delivery->lock);
+    delivery->pending.store (false);
+    delivery->function = nullptr;
+}
+
+void MessageThreadCallback::Delivery::run()
+{
+    const std::scoped_lock hold (lock);
+    if (function)
+        function();
 }

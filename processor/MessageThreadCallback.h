@@ -2,24 +2,41 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 /** Runs a function on the message thread: at once when triggered there, otherwise posted to it.
-    Triggers from other threads while one is still pending run it once; destroying the object
-    (on the message thread) cancels a pending run. */
-class MessageThreadCallback : private juce::AsyncUpdater
+    Triggers from other threads while one is still pending run it once. The owner may go on any
+    thread: once cancel (or the destructor) returns, the function neither runs nor will, and a run
+    already under way on the message thread has finished. */
+class MessageThreadCallback
 {
 public:
     explicit MessageThreadCallback (std::function<void()> functionToRun);
-    ~MessageThreadCallback() override;
+    ~MessageThreadCallback();
 
     /** Any thread. */
     void trigger();
 
-private:
-    void handleAsyncUpdate() override;
+    /** Any thread: no run from now on; waits for one under way on the message thread. */
+    void cancel();
 
-    std::function<void()> function;
+private:
+    /** What a posted message holds: it may arrive after the owner has gone, and then finds no function. */
+    struct Delivery
+    {
+        /** Held around every run and by cancel; recursive, as a run may trigger again on its thread. */
+        std::recursive_mutex lock;
+        std::function<void()> function;
+        /** A posted run is still to come; a run on the message thread takes it. */
+        std::atomic<bool> pending { false };
+
+        void run();
+    };
+
+    std::shared_ptr<Delivery> delivery;
 
     JUCE_DECLARE_NON_COPYABLE (MessageThreadCallback)
 };

@@ -38,9 +38,11 @@ namespace
     LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* features)
     {
         // The wrapper constructs the processor on this thread, within this call.
-        MasteringAudioProcessor::takeLastConstructed();
-        const auto handle = juceDescriptor().instantiate (&juceDescriptor(), sampleRate, bundlePath, features);
-        auto* processor = MasteringAudioProcessor::takeLastConstructed();
+        LV2_Handle handle = nullptr;
+        auto* processor = MasteringAudioProcessor::constructedDuring ([&]
+        {
+            handle = juceDescriptor().instantiate (&juceDescriptor(), sampleRate, bundlePath, features);
+        });
         if (handle != nullptr && processor != nullptr)
         {
             const std::scoped_lock lock (instances().lock);

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <ostream>
+#include <thread>
 
 // What the processor tells its listeners (the format wrappers) without any change by the host: an
 // LV2 wrapper needs every value once to show it, a VST3 wrapper would pass any of it on as an edit.
@@ -179,19 +180,29 @@ TEST_P (ParameterReportTest, EachActivationTellsEveryValueAgainOnlyInLv2)
     EXPECT_TRUE (recorder.gestures.empty());
 }
 
-TEST (ProcessorConstruction, TheLastProcessorConstructedOnAThreadIsTakenOnceAndNeverADestroyedOne)
+TEST (ProcessorConstruction, OnlyAProcessorConstructedOnTheThreadDuringTheCallAndAliveIsFound)
 {
-    MasteringAudioProcessor::takeLastConstructed();
-    {
-        MasteringAudioProcessor first;
-        MasteringAudioProcessor second;
-        EXPECT_EQ (MasteringAudioProcessor::takeLastConstructed(), &second);
-        EXPECT_EQ (MasteringAudioProcessor::takeLastConstructed(), nullptr);
+    // Constructed here before the call, destroyed on another thread: never found afterwards.
+    auto before = std::make_unique<MasteringAudioProcessor>();
+    std::thread ([&before] { before.reset(); }).join();
+    EXPECT_EQ (MasteringAudioProcessor::constructedDuring ([] {}), nullptr);
 
-        std::unique_ptr<MasteringAudioProcessor> gone = std::make_unique<MasteringAudioProcessor>();
-        gone.reset();
-        EXPECT_EQ (MasteringAudioProcessor::takeLastConstructed(), nullptr);
-    }
+    std::unique_ptr<MasteringAudioProcessor> first;
+    std::unique_ptr<MasteringAudioProcessor> second;
+    auto* const found = MasteringAudioProcessor::constructedDuring ([&]
+    {
+        first = std::make_unique<MasteringAudioProcessor>();
+        second = std::make_unique<MasteringAudioProcessor>();
+    });
+    EXPECT_EQ (found, second.get());
+
+    EXPECT_EQ (MasteringAudioProcessor::constructedDuring ([] { std::make_unique<MasteringAudioProcessor>().reset(); }), nullptr);
+
+    std::unique_ptr<MasteringAudioProcessor> elsewhere;
+    EXPECT_EQ (MasteringAudioProcessor::constructedDuring ([&]
+    {
+        std::thread ([&elsewhere] { elsewhere = std::make_unique<MasteringAudioProcessor>(); }).join();
+    }), nullptr);
 }
 
 TEST_P (ParameterReportTest, ReportChangesNoParameterAndNoAudio)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 namespace juce
 {
@@ -261,6 +262,7 @@ TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresS
     });
 
     waitForFirstRestore (restores);
+    const int restoresBefore = restores.load();
     std::mt19937 random (6);
     int editorsSeen = 0;
     for (int opening = 0; opening < editorOpenings; ++opening)
@@ -279,13 +281,14 @@ TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresS
         // Refreshes posted while the editor was open now find none.
         dispatchPendingMessages (4);
     }
+    const int restoresDuring = restores.load() - restoresBefore;
 
     hostThread.stop();
     audioThread.stop();
     dispatchPendingMessages();
 
     EXPECT_EQ (editorsSeen, editorOpenings);
-    EXPECT_GT (restores.load(), 0);
+    EXPECT_GT (restoresDuring, 0) << "the host restored nothing while the editors opened and closed";
     EXPECT_EQ (audioThread.nonFiniteSamples(), 0);
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
     EXPECT_TRUE (isValidState (stateOf (processor)));
@@ -323,6 +326,7 @@ TEST_P (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRest
     ASSERT_NE (editor, nullptr);
 
     waitForFirstRestore (restores);
+    const int restoresBefore = restores.load();
     std::mt19937 random (9);
     std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
     int invalidChoices = 0;
@@ -361,6 +365,7 @@ TEST_P (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRest
         if (! valid && invalidChoices++ == 0)
             firstInvalid = "tick " + std::to_string (tick);
     }
+    const int restoresDuring = restores.load() - restoresBefore;
 
     hostThread.stop();
     audioThread.stop();
@@ -369,9 +374,49 @@ TEST_P (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRest
     opened.reset();
 
     EXPECT_EQ (invalidChoices, 0) << "the editor showed a choice outside the catalogues first at " << firstInvalid;
-    EXPECT_GT (restores.load(), 0);
+    EXPECT_GT (restoresDuring, 0) << "the host restored nothing while the editor ticked";
     EXPECT_EQ (audioThread.nonFiniteSamples(), 0);
     EXPECT_TRUE (isValidState (stateOf (processor)));
+}
+
+// An LV2 host may create, restore and destroy instances on threads of its own while the message
+// thread runs: an instance destroyed right after a restore never meets the editor refresh that the
+// restore posted, and instances prepared side by side share nothing unguarded. Under
+// ThreadSanitizer a fault here is a reported race; otherwise it may be a crash.
+TEST (MasteringAudioProcessorLifetime, InstancesRestoredAndDestroyedOnHostThreadsWhileTheMessageThreadRuns)
+{
+    constexpr int hostThreads = 8;
+    constexpr int roundsPerThread = 30;
+
+    std::atomic<int> finishedThreads { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < hostThreads; ++t)
+    {
+        threads.emplace_back ([t, &finishedThreads]
+        {
+            std::mt19937 random (static_cast<unsigned> (100 + t));
+            for (int round = 0; round < roundsPerThread; ++round)
+            {
+                juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+                auto processor = std::make_unique<MasteringAudioProcessor>();
+                processor->setRateAndBufferSizeDetails (48000.0, 256);
+                processor->prepareToPlay (48000.0, 256);
+                restore (*processor, makeValidState (random));
+                // At once or a moment later, so that the message thread may be anywhere in the refresh.
+                if (round % 2 == 1)
+                    std::this_thread::sleep_for (std::chrono::microseconds (random() % 400u));
+                processor.reset();
+            }
+            ++finishedThreads;
+        });
+    }
+
+    while (finishedThreads.load() < hostThreads)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::yield();
+    for (auto& thread : threads)
+        thread.join();
+    dispatchPendingMessages();
 }
 
 INSTANTIATE_TEST_SUITE_P (Wrappers, MasteringAudioProcessorThreads, testing::Values (

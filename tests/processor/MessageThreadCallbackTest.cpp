@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 namespace juce
@@ -55,4 +58,34 @@ TEST (MessageThreadCallback, DestroyingItCancelsAPendingRun)
     }
     dispatchPendingMessages();
     EXPECT_EQ (runs, 0);
+}
+
+// A host may destroy the owner on its own thread while the message thread runs the function: the
+// destruction waits for that run, which never sees its owner go.
+TEST (MessageThreadCallback, DestroyingItOnAnotherThreadWaitsForARunUnderWay)
+{
+    std::atomic<bool> running { false };
+    std::atomic<bool> destroyed { false };
+    bool destroyedDuringTheRun = true;
+    auto callback = std::make_unique<MessageThreadCallback> ([&]
+    {
+        running = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        destroyedDuringTheRun = destroyed.load();
+    });
+
+    std::thread host ([&]
+    {
+        callback->trigger();
+        while (! running.load())
+            std::this_thread::yield();
+        callback.reset();
+        destroyed = true;
+    });
+    while (! running.load())
+        juce::dispatchNextMessageOnSystemQueue (true);
+    host.join();
+
+    EXPECT_FALSE (destroyedDuringTheRun);
+    dispatchPendingMessages();
 }
