@@ -6,6 +6,7 @@
 #include <cmath>
 #include <emmintrin.h>
 #include <limits>
+#include <mutex>
 #include <new>
 
 static_assert (std::atomic<double>::is_always_lock_free, "the audio thread must never wait on the meters");
@@ -31,6 +32,15 @@ namespace
     double energyToLoudness (double energy)
     {
         return 10.0 * std::log10 (energy) - 0.691;
+    }
+
+    /** A new libebur128 state. The library writes tables shared by all its states each time it
+        creates one, so instances prepared on two threads at once create theirs one at a time. */
+    ebur128_state* createLibraryState (unsigned int numChannels, unsigned long rate)
+    {
+        static std::mutex creation;
+        const std::scoped_lock lock (creation);
+        return ebur128_init (numChannels, rate, EBUR128_MODE_S);
     }
 
     /** Raises a shared maximum; a concurrent take (exchange with 0) is never undone. */
@@ -230,7 +240,7 @@ void QMMeasuring::prepareLoudnessState (LoudnessState& loudness, unsigned int nu
             loudness.library.reset(); // a state that failed to change is unusable; the library says to destroy it
     }
     if (loudness.library == nullptr)
-        loudness.library.reset (ebur128_init (numChannels, rate, EBUR128_MODE_S));
+        loudness.library.reset (createLibraryState (numChannels, rate));
 
     std::fill (std::begin (loudness.stepEnergy), std::end (loudness.stepEnergy), 0.0);
     loudness.newestStep = 0;
