@@ -1,8 +1,11 @@
-# Fails the build when a resource file it has made is missing or empty, or, for a .png, is no PNG
-# picture, naming the file. A bad file is removed, so that the next build makes it again.
+# Fails the build when a resource file is missing or empty, or, for a .png, is no PNG picture,
+# naming the file. A bad file inside made_folder, where the build makes its resources, is removed,
+# so that the next build makes it again; any other is a source and stays as it is, for a build
+# changes nothing outside its own folder.
 #
-#   cmake -P CheckResourceFiles.cmake <file>...
-foreach(index RANGE 3 ${CMAKE_ARGC})
+#   cmake -P CheckResourceFiles.cmake <made_folder> <file>...
+file(REAL_PATH "${CMAKE_ARGV3}" made_folder)
+foreach(index RANGE 4 ${CMAKE_ARGC})
     set(file "${CMAKE_ARGV${index}}")
     if(file STREQUAL "")
         continue()
@@ -22,7 +25,12 @@ foreach(index RANGE 3 ${CMAKE_ARGC})
         endif()
     endif()
     if(fault)
-        file(REMOVE "${file}")
-        message(FATAL_ERROR "${name} ${fault}: no resource is embedded so; removed, to be made again (${file})")
+        file(REAL_PATH "${file}" real_file)
+        cmake_path(IS_PREFIX made_folder "${real_file}" NORMALIZE made_by_the_build)
+        if(made_by_the_build)
+            file(REMOVE "${file}")
+            message(FATAL_ERROR "${name} ${fault}: no resource is embedded so; removed, to be made again (${file})")
+        endif()
+        message(FATAL_ERROR "${name} ${fault}: no resource is embedded so; a source, left as it is (${file})")
     endif()
 endforeach()
