@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source juce-tools libebur128-dev fonts-roboto-unhinted
     lilv-utils liblilv-dev lv2-dev librsvg2-bin
-    xvfb xauth matchbox-window-manager imagemagick xdotool
+    xvfb xauth matchbox-window-manager imagemagick xdotool valgrind
 )
 
 missing=()
