@@ -587,6 +587,7 @@ INSTANTIATE_TEST_SUITE_P (Lines, GlobalPresetClaimTest, testing::Values (
     Claim { "EDM Punch", Signal::pink, lows, more, "Default", 1.8 },
     Claim { "EDM Punch", Signal::demo, crest, less, "Default", 0.8 },
     Claim { "Nice Pop", Signal::pink, air, more, input, 0.5 },
+    Claim { "Nice Pop", Signal::pink, air, more, "Medium Master", 0.8 },
     Claim { "Nice Pop", Signal::pink, width, more, input, 0.6 },
     Claim { "Nice Pop", Signal::demo, loudness, more, "Gentle Master", 1.4 },
     Claim { "Acoustic 1", Signal::pink, lowMids, less, input, 0.8 },
