@@ -204,6 +204,18 @@ namespace
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
+    /** Ends a test's loop no sooner than a quarter second after its start, however quick its steps:
+        on a loaded machine a host thread may not run for tens of milliseconds, and the loop must
+        overlap its restores. */
+    class LoopSpan
+    {
+    public:
+        bool over() const { return std::chrono::steady_clock::now() >= end; }
+
+    private:
+        const std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + std::chrono::milliseconds (250);
+    };
+
     class MasteringAudioProcessorThreads : public testing::TestWithParam<WrapperCase>
     {
     };
@@ -265,7 +277,9 @@ TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresS
     const int restoresBefore = restores.load();
     std::mt19937 random (6);
     int editorsSeen = 0;
-    for (int opening = 0; opening < editorOpenings; ++opening)
+    int openings = 0;
+    const LoopSpan span;
+    for (; openings < editorOpenings || ! span.over(); ++openings)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         auto* ours = dynamic_cast<MasteringAudioProcessorEditor*> (editor.get());
@@ -287,7 +301,7 @@ TEST_P (MasteringAudioProcessorThreads, EditorsOpenAndCloseWhileTheHostRestoresS
     audioThread.stop();
     dispatchPendingMessages();
 
-    EXPECT_EQ (editorsSeen, editorOpenings);
+    EXPECT_EQ (editorsSeen, openings);
     EXPECT_GT (restoresDuring, 0) << "the host restored nothing while the editors opened and closed";
     EXPECT_EQ (audioThread.nonFiniteSamples(), 0);
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
@@ -331,7 +345,8 @@ TEST_P (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRest
     std::uniform_real_distribution<float> normalised (0.0f, 1.0f);
     int invalidChoices = 0;
     std::string firstInvalid;
-    for (int tick = 0; tick < ticks; ++tick)
+    const LoopSpan span;
+    for (int tick = 0; tick < ticks || ! span.over(); ++tick)
     {
         dispatchPendingMessages (4);
         editor->timerCallback();
