@@ -394,6 +394,11 @@ TEST_P (MasteringAudioProcessorThreads, ATickingEditorStaysValidWhileTheHostRest
     EXPECT_TRUE (isValidState (stateOf (processor)));
 }
 
+INSTANTIATE_TEST_SUITE_P (Wrappers, MasteringAudioProcessorThreads, testing::Values (
+    WrapperCase { juce::AudioProcessor::wrapperType_Undefined, "NoWrapper" },
+    WrapperCase { juce::AudioProcessor::wrapperType_LV2, "LV2" }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
 // An LV2 host may create, restore and destroy instances on threads of its own while the message
 // thread runs: an instance destroyed right after a restore never meets the editor refresh that the
 // restore posted, and instances prepared side by side share nothing unguarded. Under
@@ -433,8 +438,3 @@ TEST (MasteringAudioProcessorLifetime, InstancesRestoredAndDestroyedOnHostThread
         thread.join();
     dispatchPendingMessages();
 }
-
-INSTANTIATE_TEST_SUITE_P (Wrappers, MasteringAudioProcessorThreads, testing::Values (
-    WrapperCase { juce::AudioProcessor::wrapperType_Undefined, "NoWrapper" },
-    WrapperCase { juce::AudioProcessor::wrapperType_LV2, "LV2" }),
-    [] (const auto& testCase) { return std::string (testCase.param.name); });
