@@ -40,15 +40,22 @@ Lv2TestHost::Lv2TestHost (const std::string& bundleDirectory, const std::string&
 
     world = lilv_world_new();
     {
+        // lilv names the blank nodes of each file it reads in one static buffer, whatever the world:
+        // hosts on several threads read one at a time. It reads the bundle's manifest here and the
+        // plug-in's own files when first asked about its ports, which would otherwise be within the
+        // instantiation.
+        static std::mutex reading;
+        const std::scoped_lock lock (reading);
         const Node bundle (lilv_new_file_uri (world, nullptr, (bundleDirectory + "/").c_str()));
         lilv_world_load_bundle (world, bundle.node);
-    }
-    const Node uri (lilv_new_uri (world, pluginUri.c_str()));
-    plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri.node);
-    if (plugin == nullptr)
-    {
-        error = "the bundle " + bundleDirectory + " holds no plug-in " + pluginUri;
-        return;
+        const Node uri (lilv_new_uri (world, pluginUri.c_str()));
+        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri.node);
+        if (plugin == nullptr)
+        {
+            error = "the bundle " + bundleDirectory + " holds no plug-in " + pluginUri;
+            return;
+        }
+        lilv_plugin_get_num_ports (plugin);
     }
 
     instance = lilv_plugin_instantiate (plugin, sampleRate, features.data());

@@ -17,7 +17,8 @@
     with the features a JUCE plug-in requires (URID map and unmap, bounded block length, the block
     length option), connects every port and runs blocks of silence. Parameters travel as patch:Set
     messages on the control atom ports; state is saved and restored through lilv's state functions
-    as Turtle text, as a host keeps it in a session. One thread; one instance per host. */
+    as Turtle text, as a host keeps it in a session. One instance per host, used on one thread;
+    hosts on other threads may run beside it, each with its own lilv world. */
 class Lv2TestHost
 {
 public:
