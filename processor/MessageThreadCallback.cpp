@@ -17,7 +17,7 @@ void MessageThreadCallback::trigger()
     {
         // A run now stands for any still posted.
         delivery->pending.store (false);
-        delivery->run();
+        Delivery::run (delivery);
         return;
     }
 
@@ -29,7 +29,7 @@ void MessageThreadCallback::trigger()
     const bool posted = juce::MessageManager::callAsync ([held = delivery]
     {
         if (held->pending.exchange (false))
-            held->run();
+            Delivery::run (held);
     });
     if (! posted)
         delivery->pending.store (false);
@@ -42,9 +42,11 @@ void MessageThreadCallback::cancel()
     delivery->function = nullptr;
 }
 
-void MessageThreadCallback::Delivery::run()
+void MessageThreadCallback::Delivery::run (std::shared_ptr<Delivery> held)
 {
-    const std::scoped_lock hold (lock);
-    if (function)
+    // The function may destroy the owner or cancel: the delivery stays held for the run, and a copy
+    // of the function runs, so that neither goes from under it.
+    const std::scoped_lock hold (held->lock);
+    if (const auto function = held->function)
         function();
 }

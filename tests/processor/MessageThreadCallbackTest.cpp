@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace juce
@@ -89,3 +90,62 @@ TEST (MessageThreadCallback, DestroyingItOnAnotherThreadWaitsForARunUnderWay)
     EXPECT_FALSE (destroyedDuringTheRun);
     dispatchPendingMessages();
 }
+
+// The function may end its own callback from inside its run: by cancelling it, or by destroying its
+// owner and so the callback. The run finishes with the callback gone, and no run follows.
+namespace
+{
+    struct EndedFromItsRun
+    {
+        const char* name;
+        bool triggeredFromAnotherThread;
+        bool destroyed; // otherwise cancelled
+    };
+
+    class MessageThreadCallbackEndedFromItsRun : public testing::TestWithParam<EndedFromItsRun>
+    {
+    };
+}
+
+TEST_P (MessageThreadCallbackEndedFromItsRun, FinishesTheRunAndRunsNoMore)
+{
+    const auto& ending = GetParam();
+    int runs = 0;
+    bool finished = false;
+    std::unique_ptr<MessageThreadCallback> callback;
+    // Captures of more than two words: the function is held on the heap, where a run of a function
+    // freed under it would be seen.
+    callback = std::make_unique<MessageThreadCallback> ([&runs, &finished, &callback, &ending]
+    {
+        ++runs;
+        if (ending.destroyed)
+            callback.reset();
+        else
+            callback->cancel();
+        finished = true;
+    });
+
+    if (ending.triggeredFromAnotherThread)
+        std::thread ([&callback] { callback->trigger(); }).join();
+    else
+        callback->trigger();
+    dispatchPendingMessages();
+    EXPECT_EQ (runs, 1);
+    EXPECT_TRUE (finished);
+    EXPECT_EQ (callback == nullptr, ending.destroyed);
+
+    if (callback != nullptr)
+    {
+        callback->trigger();
+        std::thread ([&callback] { callback->trigger(); }).join();
+        dispatchPendingMessages();
+    }
+    EXPECT_EQ (runs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Endings, MessageThreadCallbackEndedFromItsRun,
+                          testing::Values (EndedFromItsRun { "CancelledWhenTriggeredOnTheMessageThread", false, false },
+                                           EndedFromItsRun { "DestroyedWhenTriggeredOnTheMessageThread", false, true },
+                                           EndedFromItsRun { "CancelledWhenPosted", true, false },
+                                           EndedFromItsRun { "DestroyedWhenPosted", true, true }),
+                          [] (const testing::TestParamInfo<EndedFromItsRun>& endingInfo) { return std::string (endingInfo.param.name); });
