@@ -620,10 +620,20 @@ void MasteringAudioProcessor::applyPublishedStageSettings()
 
 MasteringAudioProcessor* MasteringAudioProcessor::constructedDuring (const std::function<void()>& construct)
 {
+    /** Puts the outer record back however construct ends, a throw included. */
+    struct Recording
+    {
+        explicit Recording (MasteringAudioProcessor** record) : outer (std::exchange (constructionRecord, record)) {}
+        ~Recording() { constructionRecord = outer; }
+        Recording (const Recording&) = delete;
+        Recording& operator= (const Recording&) = delete;
+
+        MasteringAudioProcessor** const outer;
+    };
+
     MasteringAudioProcessor* constructed = nullptr;
-    auto* const outer = std::exchange (constructionRecord, &constructed);
+    const Recording recording (&constructed);
     construct();
-    constructionRecord = outer;
     return constructed;
 }
 

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <ostream>
+#include <stdexcept>
 #include <thread>
 
 // What the processor tells its listeners (the format wrappers) without any change by the host: an
@@ -203,6 +204,20 @@ TEST (ProcessorConstruction, OnlyAProcessorConstructedOnTheThreadDuringTheCallAn
     {
         std::thread ([&elsewhere] { elsewhere = std::make_unique<MasteringAudioProcessor>(); }).join();
     }), nullptr);
+}
+
+// A construct that throws ends its own call only: the call around it still records what is
+// constructed on this thread.
+TEST (ProcessorConstruction, AThrowFromAnInnerCallLeavesTheOuterCallRecording)
+{
+    std::unique_ptr<MasteringAudioProcessor> afterTheThrow;
+    auto* const found = MasteringAudioProcessor::constructedDuring ([&]
+    {
+        EXPECT_THROW (MasteringAudioProcessor::constructedDuring ([] { throw std::runtime_error ("construction failed"); }),
+                      std::runtime_error);
+        afterTheThrow = std::make_unique<MasteringAudioProcessor>();
+    });
+    EXPECT_EQ (found, afterTheThrow.get());
 }
 
 TEST_P (ParameterReportTest, ReportChangesNoParameterAndNoAudio)
