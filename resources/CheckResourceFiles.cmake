@@ -4,6 +4,10 @@
 # changes nothing outside its own folder.
 #
 #   cmake -P CheckResourceFiles.cmake <made_folder> <file>...
+cmake_minimum_required(VERSION 3.22)
+if(CMAKE_ARGC LESS 4 OR "${CMAKE_ARGV3}" STREQUAL "")
+    message(FATAL_ERROR "no made folder: cmake -P CheckResourceFiles.cmake <made_folder> <file>...")
+endif()
 file(REAL_PATH "${CMAKE_ARGV3}" made_folder)
 foreach(index RANGE 4 ${CMAKE_ARGC})
     set(file "${CMAKE_ARGV${index}}")

@@ -2,6 +2,13 @@
 # the check by its name, and only one inside the folder where the build makes its resources goes.
 #
 #   cmake -D CHECK=<CheckResourceFiles.cmake> -D WORK=<a folder of the test's own> -P CheckResourceFilesTest.cmake
+cmake_minimum_required(VERSION 3.22)
+# WORK is emptied first: without it, the cases would be written from the root of the file system.
+foreach(variable IN ITEMS CHECK WORK)
+    if("${${variable}}" STREQUAL "")
+        message(FATAL_ERROR "no ${variable}: cmake -D CHECK=<CheckResourceFiles.cmake> -D WORK=<a folder of the test's own> -P CheckResourceFilesTest.cmake")
+    endif()
+endforeach()
 set(made "${WORK}/made")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${made}")
@@ -39,6 +46,12 @@ check_case("a source reached through the made folder stays" made/../sources/pres
 check_case("an empty file the build made fails the build and goes" made/stage-presets/hp_default "" FAILS GOES)
 check_case("a picture the build made that is no PNG goes" made/artwork/knob.png "text" FAILS GOES)
 check_case("a good source passes and stays" sources/preset.txt "data" PASSES REMAINS)
+
+execute_process(COMMAND ${CMAKE_COMMAND} -P ${CHECK}
+    RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
+if(result EQUAL 0 OR NOT errors MATCHES "no made folder")
+    message(SEND_ERROR "the check without its made folder does not say so: ${errors}")
+endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -P ${CHECK} ${made} ${made}/missing.png
     RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
