@@ -34,8 +34,12 @@ namespace
         return 10.0 * std::log10 (energy) - 0.691;
     }
 
-    /** A new libebur128 state. The library writes tables shared by all its states each time it
-        creates one, so instances prepared on two threads at once create theirs one at a time. */
+    /** A new libebur128 state. The library fills tables shared by all its states each time it
+        creates one, so instances prepared on two threads at once create theirs one at a time. The
+        lock is this binary's own: the VST3 and the LV2 loaded in one host each have theirs, around
+        the one library of the process. That is enough, as each creation writes the same values
+        into those tables, and only the integrated and loudness-range modes read them, never the
+        short-term mode that every state here is created in. */
     ebur128_state* createLibraryState (unsigned int numChannels, unsigned long rate)
     {
         static std::mutex creation;
