@@ -33,8 +33,9 @@ namespace
         and stop what JUCE shares between all instances (its initialiser count, the message manager,
         the wrapper's message thread, which a UI stops and starts again) without a lock of their own,
         and LV2 lets a host instantiate and clean up different instances on different threads at
-        once. Neither the audio thread nor JUCE's message thread ever takes it, and no function
-        holds it while it waits for another thread that may take it. */
+        once. The audio thread never takes it, nor does anything the message loop dispatches; what
+        runs under it waits at most for JUCE's message thread to start, stop or finish a message,
+        none of which needs it. */
     std::mutex& lifecycleLock()
     {
         static std::mutex lock;
